@@ -1,0 +1,29 @@
+// Program entry on the desktop: parses the command line, sets up the platform with the chosen
+// presenter (an SDL2 window or headless) and the optional automation script, then calls the
+// application's WinMain.
+//
+//   quellix [--headless] [--scale N] [--content DIR] [--script FILE|-]
+//
+// Unknown flags print a usage line to standard error and end with status 2.
+#pragma once
+#include <string>
+#include "platform/win.h"
+
+typedef int (*QxWinMain)(HINSTANCE inst, HINSTANCE prev, LPWSTR cmdLine, int show);
+
+struct QxOptions {
+  bool headless = false;
+  int scale = 0;             // 0: chosen from the display size
+  std::wstring contentDir;   // empty: the content folder rule applies
+  std::string script;        // empty: no script; "-": standard input
+};
+
+// Options of the running program (after QxRun has parsed them).
+const QxOptions& QxGetOptions();
+
+// Runs the program; returns the process exit status.
+int QxRun(int argc, char** argv, QxWinMain winMain);
+
+// What closing the desktop window does (the application makes it act as its Exit command).
+// Without a handler, closing the desktop window ends the run like the script command quit.
+void QxSetDesktopCloseHandler(void (*handler)());

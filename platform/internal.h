@@ -1,0 +1,161 @@
+// Contracts between the pieces of the platform stand-in (core windows and messages, drawing,
+// controls, HTML view, presenter and automation). Not for the application.
+#pragma once
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win.h"
+
+namespace qx {
+
+// ---- The device screen ----
+constexpr int kScreenWidth = 240;
+constexpr int kScreenHeight = 320;
+constexpr int kNavBarHeight = 26;                 // navigation bar with the active window's title
+constexpr int kWorkTop = kNavBarHeight;           // work area: 0, 26, 240 × 294
+constexpr int kWorkHeight = kScreenHeight - kNavBarHeight;
+constexpr int kSipTop = 214;                      // input panel: 0, 214, 240 × 80 while up
+constexpr int kSipHeight = 80;
+constexpr int kScrollBarWidth = 13;               // non-client vertical scroll bar (WS_VSCROLL)
+
+// ---- JSON for the window dump ----
+class Json {
+ public:
+  void BeginObject(const char* key = nullptr);
+  void EndObject();
+  void BeginArray(const char* key = nullptr);
+  void EndArray();
+  void String(const char* key, const std::wstring& value);
+  void String(const char* key, const std::string& utf8);
+  void Int(const char* key, long long value);
+  void Bool(const char* key, bool value);
+  void Rect(const char* key, const RECT& screenRect);  // [x, y, width, height]
+  void IntList(const char* key, const std::vector<int>& values);
+  // Inside an array, pass key = nullptr.
+  const std::string& Text() const { return out_; }
+
+ private:
+  void Separator(const char* key);
+  std::string out_;
+  std::vector<bool> first_;
+};
+std::string Utf8(const std::wstring& w);
+std::wstring Wide(const std::string& utf8);
+
+// ---- Per-control state ----
+// A control keeps its per-instance state in one object owned by its window (destroyed with it,
+// after WM_DESTROY). DumpFields adds the control's own fields to its window-dump object.
+struct ControlData {
+  virtual ~ControlData() = default;
+  virtual void DumpFields(Json& json) const { (void)json; }
+};
+void SetControlData(HWND hwnd, std::unique_ptr<ControlData> data);
+ControlData* GetControlData(HWND hwnd);
+template <class T>
+T* GetControl(HWND hwnd) {
+  return dynamic_cast<T*>(GetControlData(hwnd));
+}
+
+// Registration of the platform's built-in window classes; all run by the platform's start-up
+// (InitPlatform). The HTML view class is registered by InitHTMLControl as the application asks.
+void RegisterStaticClass();
+void RegisterButtonClass();
+void RegisterEditClass();
+void RegisterListBoxClass();
+void RegisterScrollBarClass();
+void RegisterListViewClass();
+void RegisterToolbarClass();
+void RegisterInputPanelClass();
+
+// ---- Window scroll bars (WS_VSCROLL) ----
+// A window with WS_VSCROLL has a kScrollBarWidth-wide bar at the right of its window rectangle,
+// outside its client area. The core keeps its SCROLLINFO (SetScrollInfo with SB_VERT), paints it
+// and turns taps on it into WM_VSCROLL sent to the window, with the same helpers the SCROLLBAR
+// control uses for itself:
+void PaintScrollBar(cairo_t* cr, const RECT& barRect, const SCROLLINFO& si, bool enabled);
+// Maps a stylus-down at point pt (same coordinates as barRect) to an SB_ code and, for the thumb,
+// the position under the stylus. Returns false when pt is not on the bar.
+bool ScrollBarHitTest(const RECT& barRect, const SCROLLINFO& si, POINT pt, int* code, int* thumbPos);
+// Position for a thumb dragged to pt.
+int ScrollBarTrackPos(const RECT& barRect, const SCROLLINFO& si, POINT pt);
+
+// ---- Drawing ----
+// The cairo context of a device context: origin at the DC's window client origin (or the bitmap's
+// corner), clipped to what BeginPaint/GetDC allows. Owned by the DC.
+cairo_t* DcCairo(HDC dc);
+HFONT DcFont(HDC dc);
+COLORREF DcTextColor(HDC dc);
+void SetSourceColor(cairo_t* cr, COLORREF color);
+// Font description of a font handle (null or a stock font: the default UI font, DejaVu Sans).
+// Owned by the font object.
+const PangoFontDescription* FontDescription(HFONT font);
+// A layout on cr with the font set; the caller unrefs it. All text of the platform, the HTML
+// view included, goes through this so that fonts match everywhere.
+PangoLayout* MakeLayout(cairo_t* cr, HFONT font);
+// The surface of a bitmap (DIB-section bits converted when they changed). Owned by the bitmap.
+cairo_surface_t* BitmapSurface(HBITMAP bitmap);
+// A new bitmap holding a reference to surface (CAIRO_FORMAT_RGB24 or ARGB32).
+HBITMAP BitmapFromSurface(cairo_surface_t* surface);
+// Window surfaces: the window's own ARGB32 surface of its window-rectangle size (non-client parts
+// included), created or resized by the core; the DCs of BeginPaint/GetDC draw into it.
+cairo_surface_t* WindowSurface(HWND hwnd);
+// DC over a window surface, with the client origin at (originX, originY) and clip clipRect
+// (surface coordinates). Used by the core for BeginPaint/GetDC.
+HDC CreateWindowDC(HWND hwnd, cairo_surface_t* surface, int originX, int originY, const RECT& clipRect);
+
+// ---- Input (the presenter and automation inject; the core routes) ----
+// Device-screen coordinates. A stylus-down goes to the topmost visible, enabled window under the
+// point (captured until the stylus-up); keys go to the focused window.
+void StylusDown(int x, int y);
+void StylusMove(int x, int y);
+void StylusUp(int x, int y);
+void KeyDown(UINT vk, bool ctrl, bool shift);
+void KeyUp(UINT vk);
+void CharTyped(wchar_t ch);
+bool StylusIsDown();
+
+// ---- Loops, idleness and the host ----
+// Called by every loop that waits for input (GetMessageW, the modal loops of dialogs and message
+// boxes) when no message is queued and no window needs painting. It must produce input (inject
+// events, run a script command) or end the process; returning without producing anything makes
+// the loop call it again.
+typedef void (*IdleHandler)();
+void SetIdleHandler(IdleHandler handler);
+// Handles every queued message and every pending paint, without waiting.
+void PumpPending();
+// Whether messages are queued or windows need painting.
+bool HasPendingWork();
+
+// The modal loop shared by dialogs and message boxes: runs until EndDialog on dlg (or dlg dies).
+INT_PTR RunModalLoop(HWND dlg);
+
+// ---- Screen, dump and shots ----
+// Composites the device screen from the window surfaces in z-order (navigation bar, windows,
+// input panel). The surface is owned by the platform and valid until the next call.
+cairo_surface_t* ComposeScreen();
+// Nonzero serial that changes whenever something on screen may have changed.
+unsigned long ScreenSerial();
+std::string DumpWindows();
+bool WriteScreenPng(const std::string& path);
+
+// ---- Platform life ----
+// Starts a headless platform with no windows; registers the built-in classes.
+void InitPlatform();
+// Destroys every window and forgets all state (tests).
+void ResetPlatform();
+
+// The input panel (shell) state for the dump.
+bool InputPanelUp();
+bool InputPanelButtonHidden();
+
+// Called by the presenter when the user closes the desktop window.
+typedef void (*DesktopCloseHandler)();
+void SetDesktopCloseHandler(DesktopCloseHandler handler);
+DesktopCloseHandler GetDesktopCloseHandler();
+
+}  // namespace qx
