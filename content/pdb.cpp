@@ -1,0 +1,153 @@
+// The content database reader; see pdb.h.
+#include "content/pdb.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win.h"
+
+namespace {
+
+constexpr size_t kCountOffset = 76;
+
+void ShowRecordError(unsigned n) {
+  wchar_t text[40];
+  swprintf(text, 40, L"Record No. : %d", int(n));
+  MessageBoxW(nullptr, text, L"Error", MB_OK);
+}
+
+bool ReadAt(FILE* db, long offset, void* buf, size_t size) {
+  if (fseek(db, offset, SEEK_SET) != 0) return false;
+  return fread(buf, 1, size, db) == size;
+}
+
+long FileSize(FILE* db) {
+  if (fseek(db, 0, SEEK_END) != 0) return -1;
+  return ftell(db);
+}
+
+// Where record n lies. 0: no such record (n = 0, n > N); 1: bounds found (length may be 0);
+// -1: the record exists but its entry or bounds are broken.
+int LocateRecord(FILE* db, unsigned n, long* start, long* length) {
+  unsigned count = PdbRecordCount(db);
+  if (n == 0 || n > count) return 0;
+  long size = FileSize(db);
+  if (size < 0) return -1;
+  unsigned char entries[2 * kPdbEntrySize];
+  size_t want = n < count ? 2 * kPdbEntrySize : kPdbEntrySize;
+  if (!ReadAt(db, long(kPdbHeaderSize + kPdbEntrySize * (n - 1)), entries, want)) return -1;
+  uint32_t first = BigEndian32At(entries);
+  uint32_t next = n < count ? BigEndian32At(entries + kPdbEntrySize) : uint32_t(size);
+  if (first > uint64_t(size) || next > uint64_t(size) || next < first) return -1;
+  *start = long(first);
+  *length = long(next - first);
+  return 1;
+}
+
+}  // namespace
+
+FILE* PdbOpen(const char* path) {
+  FILE* db = path ? fopen(path, "rb") : nullptr;
+  if (!db) MessageBoxW(nullptr, L"Database could not be opened", L"Error", MB_OK);
+  return db;
+}
+
+int PdbClose(FILE* db) {
+  if (!db) return 0;
+  if (fclose(db) != 0) {
+    MessageBoxW(nullptr, L"Error Closing Database", L"Error", MB_OK);
+    return 0;
+  }
+  return 1;
+}
+
+unsigned PdbRecordCount(FILE* db) {
+  unsigned char header[kPdbHeaderSize];
+  if (!db || !ReadAt(db, 0, header, sizeof header)) return 0;
+  return (unsigned(header[kCountOffset]) << 8) | header[kCountOffset + 1];
+}
+
+unsigned char* PdbReadRecord(FILE* db, unsigned n) {
+  if (!db) return nullptr;
+  long start = 0, length = 0;
+  int where = LocateRecord(db, n, &start, &length);
+  if (where == 0) return nullptr;
+  if (where < 0 || length == 0) {
+    ShowRecordError(n);
+    return nullptr;
+  }
+  unsigned char* record = static_cast<unsigned char*>(malloc(size_t(length)));
+  if (!record) return nullptr;
+  if (!ReadAt(db, start, record, size_t(length))) {
+    free(record);
+    ShowRecordError(n);
+    return nullptr;
+  }
+  return record;
+}
+
+unsigned PdbRecordSize(FILE* db, unsigned n) {
+  if (!db) return 0;
+  long start = 0, length = 0;
+  return LocateRecord(db, n, &start, &length) == 1 ? unsigned(length) : 0;
+}
+
+void PdbFreeRecord(unsigned char* record) { free(record); }
+
+void PdbDecodeRecord(unsigned char* record, unsigned length) {
+  if (!record) return;
+  for (unsigned i = 0; i < length; i++)
+    record[i] = (unsigned char)(uint8_t(~record[i]) - ((i + 1) % kPdbRecordModulus));
+}
+
+void PdbEncodeRecord(unsigned char* record, unsigned length) {
+  if (!record) return;
+  for (unsigned i = 0; i < length; i++)
+    record[i] = (unsigned char)~uint8_t(record[i] + ((i + 1) % kPdbRecordModulus));
+}
+
+uint16_t BigEndian16(uint16_t stored) {
+  unsigned char b[2];
+  memcpy(b, &stored, 2);
+  return uint16_t((b[0] << 8) | b[1]);
+}
+
+uint32_t BigEndian32(uint32_t stored) {
+  unsigned char b[4];
+  memcpy(b, &stored, 4);
+  return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+}
+
+uint32_t BigEndian32At(const void* p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return BigEndian32(v);
+}
+
+unsigned PdbRecordCountOf(const unsigned char* image, size_t size) {
+  if (!image || size < kPdbHeaderSize) return 0;
+  return (unsigned(image[kCountOffset]) << 8) | image[kCountOffset + 1];
+}
+
+int PdbRecordBounds(const unsigned char* image, size_t size, unsigned n, size_t* start, size_t* length,
+                    bool* broken) {
+  if (broken) *broken = false;
+  unsigned count = PdbRecordCountOf(image, size);
+  if (n == 0 || n > count) return 0;
+  size_t entry = kPdbHeaderSize + kPdbEntrySize * (n - 1);
+  size_t need = entry + (n < count ? 2 : 1) * kPdbEntrySize;
+  uint64_t first = 0, next = 0;
+  bool ok = need <= size;
+  if (ok) {
+    first = BigEndian32At(image + entry);
+    next = n < count ? BigEndian32At(image + entry + kPdbEntrySize) : size;
+    ok = first <= size && next <= size && next > first;
+  }
+  if (!ok) {
+    if (broken) *broken = true;
+    return 0;
+  }
+  *start = size_t(first);
+  *length = size_t(next - first);
+  return 1;
+}

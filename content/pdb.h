@@ -1,0 +1,63 @@
+// Reader of the content databases (Palm database files, ".pdb").
+//
+// A database is a 78-byte header whose last two bytes hold the record count N (big-endian),
+// followed by N 8-byte record entries whose first four bytes give the file offset of the
+// record's data. Record n (numbered from 1) runs from its offset to the next entry's offset, the
+// last one to the end of the file. Record bytes are stored transformed; PdbDecodeRecord undoes
+// the transform. Every operation opens, reads and closes its database; nothing is cached.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// The record modulus of the content format, shared by the reader and qlxpack.
+constexpr unsigned kPdbRecordModulus = 211;
+constexpr size_t kPdbHeaderSize = 78;
+constexpr size_t kPdbEntrySize = 8;
+
+// Opens the database at the narrow path (from BuildContentPath) for reading. On failure shows
+// "Database could not be opened" (caption "Error") and returns null.
+FILE* PdbOpen(const char* path);
+
+// Closes the stream: 1 when it closed cleanly, 0 after the message "Error Closing Database".
+int PdbClose(FILE* db);
+
+// N, the record count of the header; 0 for a file too short to hold a header.
+unsigned PdbRecordCount(FILE* db);
+
+// A new record buffer (exactly the record's length, no terminator) holding record n's stored
+// bytes, or null. Records above N and record 0 give null without a message. A record that is
+// empty, or whose bounds are broken (offset beyond the end of the file, entries out of order, a
+// short read) gives null after the message "Record No. : n". Release it with PdbFreeRecord.
+unsigned char* PdbReadRecord(FILE* db, unsigned n);
+
+// Record n's length in bytes: 0 for record 0, records above N and records PdbReadRecord refuses.
+unsigned PdbRecordSize(FILE* db, unsigned n);
+
+// Releases a record buffer from PdbReadRecord (null is allowed).
+void PdbFreeRecord(unsigned char* record);
+
+// Undoes the record transform in place over `length` bytes.
+void PdbDecodeRecord(unsigned char* record, unsigned length);
+
+// The inverse, used by the tool that writes content databases.
+void PdbEncodeRecord(unsigned char* record, unsigned length);
+
+// Host values of big-endian fields as read from the file (the first stored byte is the most
+// significant).
+uint16_t BigEndian16(uint16_t stored);
+uint32_t BigEndian32(uint32_t stored);
+
+// The big-endian 32-bit value stored at `p` (any alignment).
+uint32_t BigEndian32At(const void* p);
+
+// The bounds of record n inside a database image of `size` bytes held in memory, by the same
+// rules as PdbReadRecord. Returns 1 and sets start and length for a readable record of at least
+// one byte; 0 otherwise (when `broken` is given it is set when the record exists but its bounds
+// are broken or it is empty).
+int PdbRecordBounds(const unsigned char* image, size_t size, unsigned n, size_t* start, size_t* length,
+                    bool* broken = nullptr);
+
+// N of a database image in memory.
+unsigned PdbRecordCountOf(const unsigned char* image, size_t size);
