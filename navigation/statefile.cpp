@@ -1,0 +1,126 @@
+// State files of the content folder, with the fault-injection hook used by the tests.
+#include "navigation/statefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "content/content_path.h"
+
+namespace {
+StateFileFaultHook g_faultHook = nullptr;
+
+bool Fails(StateFileStep step, const std::string& path) { return g_faultHook && g_faultHook(step, path); }
+
+int OpenFile(const std::string& path, int flags, mode_t mode = 0644) {
+  if (path.empty() || Fails(StateFileStep::Open, path)) return -1;
+  int fd;
+  do fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool WriteAll(int fd, const std::string& path, std::string_view text) {
+  if (Fails(StateFileStep::Write, path)) return false;
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= size_t(n);
+  }
+  return true;
+}
+}  // namespace
+
+void SetStateFileFaultHook(StateFileFaultHook hook) { g_faultHook = hook; }
+
+std::string StateFilePath(const wchar_t* name) { return ContentPath(name); }
+
+bool StateFileExists(const wchar_t* name) {
+  struct stat st;
+  std::string path = StateFilePath(name);
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadStateFile(const wchar_t* name, std::string* out) {
+  std::string path = StateFilePath(name);
+  int fd = OpenFile(path, O_RDONLY);
+  if (fd < 0) return false;
+  out->clear();
+  bool ok = !Fails(StateFileStep::Read, path);
+  char buf[4096];
+  while (ok) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    out->append(buf, size_t(n));
+  }
+  close(fd);
+  return ok;
+}
+
+long StateFileSize(const wchar_t* name) {
+  std::string path = StateFilePath(name);
+  int fd = OpenFile(path, O_RDONLY);
+  if (fd < 0) return -1;
+  struct stat st;
+  long size = fstat(fd, &st) == 0 ? long(st.st_size) : -1;
+  close(fd);
+  return size;
+}
+
+long ReadStateFileAt(const wchar_t* name, long offset, char* buf, long n) {
+  if (offset < 0 || n < 0) return -1;
+  std::string path = StateFilePath(name);
+  int fd = OpenFile(path, O_RDONLY);
+  if (fd < 0) return -1;
+  long got = -1;
+  if (!Fails(StateFileStep::Read, path)) {
+    ssize_t r;
+    do r = pread(fd, buf, size_t(n), off_t(offset));
+    while (r < 0 && errno == EINTR);
+    got = long(r);
+  }
+  close(fd);
+  return got;
+}
+
+bool AppendStateFile(const wchar_t* name, std::string_view text, bool create) {
+  std::string path = StateFilePath(name);
+  int fd = OpenFile(path, O_WRONLY | O_APPEND | (create ? O_CREAT : 0));
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, path, text);
+  ok = (close(fd) == 0) && ok;
+  return ok;
+}
+
+bool TruncateStateFile(const wchar_t* name, long length) {
+  std::string path = StateFilePath(name);
+  if (length < 0) return false;
+  int fd = OpenFile(path, O_WRONLY);
+  if (fd < 0) return false;
+  bool ok = !Fails(StateFileStep::Truncate, path) && ftruncate(fd, off_t(length)) == 0;
+  close(fd);
+  return ok;
+}
+
+bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist) {
+  std::string path = StateFilePath(name);
+  if (path.empty()) return false;
+  struct stat st;
+  if (mustExist && (Fails(StateFileStep::Open, path) || stat(path.c_str(), &st) != 0)) return false;
+  std::string tmp = path + ".tmp";
+  int fd = OpenFile(tmp, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, tmp, text) && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (ok && (Fails(StateFileStep::Rename, path) || rename(tmp.c_str(), path.c_str()) != 0)) ok = false;
+  if (!ok) unlink(tmp.c_str());
+  return ok;
+}
