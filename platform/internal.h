@@ -158,4 +158,16 @@ typedef void (*DesktopCloseHandler)();
 void SetDesktopCloseHandler(DesktopCloseHandler handler);
 DesktopCloseHandler GetDesktopCloseHandler();
 
+// ---- Host services (platform/host) for the other pieces ----
+// Consulted by MessageBoxW before it runs its modal loop: records the box for the test driver
+// (QxMessageBoxes) and returns true when the box must be answered at once with its default
+// button instead (tests with QxSetAutoAnswerMessageBoxes on).
+bool MessageBoxAutoAnswer(const std::wstring& text, const std::wstring& caption);
+// Brings the desktop window to the front (a second instance asks for it); nothing when headless.
+void RaiseDesktopWindow();
+// While a loop waits for input, onReady(fd) is called whenever fd is readable (for example a
+// socket on which a second instance announces itself). Watching stops with UnwatchDescriptor.
+void WatchDescriptor(int fd, void (*onReady)(int fd));
+void UnwatchDescriptor(int fd);
+
 }  // namespace qx
