@@ -16,7 +16,8 @@ void QxPump();
 
 // Script commands exactly as the --script file takes them ("tap 10 20", "key Down", "type hem",
 // "shot /tmp/x.png", "dump /tmp/d.json"). Run now: each command is executed after pumping.
-// Returns false on an unknown command.
+// Returns false on an unknown command (or a shot or dump that could not be written). In process,
+// quit posts the quit message instead of ending the process.
 bool QxCommand(const std::string& line);
 
 // Queue script commands to be taken by the next loop that waits for input (for example a modal
@@ -24,7 +25,8 @@ bool QxCommand(const std::string& line);
 // message-box auto-answer off fails the test with a message instead of hanging.
 void QxQueueCommands(const std::string& lines);
 
-// When on, every message box is recorded and answered with its default button at once.
+// Every message box is recorded (QxMessageBoxes). When on, each is also answered with its default
+// button at once instead of waiting.
 void QxSetAutoAnswerMessageBoxes(bool on);
 struct QxMessageBoxRecord {
   std::wstring text;

@@ -33,3 +33,9 @@ std::unique_ptr<Presenter> MakeHeadlessPresenter();
 std::unique_ptr<Presenter> MakeWindowPresenter(int scale);
 
 }  // namespace qx
+
+namespace qx {
+// Ends the run as the script command quit does: standard output flushed, the desktop window
+// closed, exit status 0, no exit save.
+[[noreturn]] void EndRunAsQuit();
+}  // namespace qx

@@ -1,0 +1,290 @@
+// Program entry on the desktop (QxRun): the command line, the presenter, and the idle handler
+// that feeds the message loops with desktop events and script commands.
+#include "platform/host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/presenter.h"
+#include "platform/host/script.h"
+#include "platform/internal.h"
+
+namespace {
+
+QxOptions g_options;
+std::unique_ptr<qx::Presenter> g_presenter;
+
+// ---- The script source: lines read as they become available, without blocking ----
+class ScriptSource {
+ public:
+  enum Result { kLine, kNone, kEnd };
+  explicit ScriptSource(int fd) : fd_(fd) {}
+  ~ScriptSource() {
+    if (fd_ > 0) close(fd_);
+  }
+  int fd() const { return eof_ ? -1 : fd_; }
+  int lineNumber() const { return lineNumber_; }
+
+  Result Next(std::string* line) {
+    for (;;) {
+      size_t nl = buf_.find('\n');
+      if (nl != std::string::npos) {
+        *line = buf_.substr(0, nl);
+        buf_.erase(0, nl + 1);
+        ++lineNumber_;
+        return kLine;
+      }
+      if (eof_) {
+        if (buf_.empty()) return kEnd;
+        *line = buf_;
+        buf_.clear();
+        ++lineNumber_;
+        return kLine;
+      }
+      pollfd p{fd_, POLLIN, 0};
+      int r = poll(&p, 1, 0);
+      if (r < 0 && errno == EINTR) continue;
+      if (r == 0) return kNone;
+      char chunk[4096];
+      ssize_t n = read(fd_, chunk, sizeof chunk);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {
+        eof_ = true;
+        continue;
+      }
+      buf_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+  bool eof_ = false;
+  int lineNumber_ = 0;
+  std::string buf_;
+};
+
+std::unique_ptr<ScriptSource> g_script;
+std::deque<qx::ScriptStep> g_steps;
+
+struct Watch {
+  int fd;
+  void (*onReady)(int fd);
+};
+std::vector<Watch> g_watches;
+
+void Usage(std::FILE* out, const char* program) {
+  std::fprintf(out, "usage: %s [--headless] [--scale N] [--content DIR] [--script FILE|-]\n", program);
+}
+
+// Calls the handlers of the watched descriptors that are readable within timeoutMs. With
+// extraFd >= 0 also waits for that one; returns true when it is readable.
+bool PollDescriptors(int extraFd, int timeoutMs) {
+  std::vector<pollfd> fds;
+  for (const Watch& w : g_watches) fds.push_back({w.fd, POLLIN, 0});
+  if (extraFd >= 0) fds.push_back({extraFd, POLLIN, 0});
+  if (fds.empty()) {
+    if (timeoutMs > 0) usleep(static_cast<useconds_t>(timeoutMs) * 1000);
+    return false;
+  }
+  int r = poll(fds.data(), fds.size(), timeoutMs);
+  if (r <= 0) return false;
+  bool extraReady = false;
+  // Copy: a handler may change the watches.
+  std::vector<Watch> watches = g_watches;
+  for (size_t i = 0; i < fds.size(); ++i) {
+    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    if (i < watches.size()) watches[i].onReady(watches[i].fd);
+    else extraReady = true;
+  }
+  return extraReady;
+}
+
+// Waits for something to do: desktop events, a watched descriptor, or (scriptFd >= 0) script
+// text. Returns after anything arrived; the caller looks at what it was.
+void WaitForInput(int scriptFd) {
+  if (g_presenter->Headless()) {
+    PollDescriptors(scriptFd, -1);
+    return;
+  }
+  if (g_watches.empty() && scriptFd < 0) {
+    g_presenter->WaitEvents(-1);
+    return;
+  }
+  // SDL cannot wait on descriptors: alternate short waits on both.
+  g_presenter->WaitEvents(10);
+  PollDescriptors(scriptFd, 0);
+}
+
+void RunStep(const qx::ScriptStep& step) {
+  if (step.kind == qx::ScriptStep::kQuit) qx::EndRunAsQuit();
+  if (!qx::RunScriptStep(step)) {
+    std::fprintf(stderr, "script line %d: the command failed\n", g_script ? g_script->lineNumber() : 0);
+    std::fflush(stdout);
+    g_presenter.reset();
+    std::exit(1);
+  }
+}
+
+// The idle handler of every loop: present, take desktop events, then the next script step.
+void HostIdle() {
+  g_presenter->Present();
+  g_presenter->PollEvents();
+  if (!g_watches.empty()) PollDescriptors(-1, 0);
+  if (qx::HasPendingWork()) return;
+
+  if (!g_steps.empty()) {
+    qx::ScriptStep step = g_steps.front();
+    g_steps.pop_front();
+    RunStep(step);
+    return;
+  }
+
+  if (g_script) {
+    for (;;) {
+      std::string line;
+      ScriptSource::Result r = g_script->Next(&line);
+      if (r == ScriptSource::kEnd) qx::EndRunAsQuit();
+      if (r == ScriptSource::kLine) {
+        std::vector<qx::ScriptStep> steps;
+        std::string error;
+        if (!qx::ParseScriptLine(line, &steps, &error)) {
+          std::fprintf(stderr, "script line %d: %s\n", g_script->lineNumber(), error.c_str());
+          std::fflush(stdout);
+          g_presenter.reset();
+          std::exit(2);
+        }
+        if (steps.empty()) continue;  // blank line or comment
+        g_steps.assign(steps.begin(), steps.end());
+        qx::ScriptStep step = g_steps.front();
+        g_steps.pop_front();
+        RunStep(step);
+        return;
+      }
+      // Nothing to read yet (a script on standard input): serve the desktop meanwhile.
+      g_presenter->Present();
+      WaitForInput(g_script->fd());
+      if (qx::HasPendingWork()) return;
+    }
+  }
+
+  // Without a script a headless run has nothing more to wait for.
+  if (g_presenter->Headless()) qx::EndRunAsQuit();
+  WaitForInput(-1);
+}
+
+bool ParseScale(const char* s, int* out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s, &end, 10);
+  if (errno != 0 || end == s || *end != '\0' || v < 1 || v > 20) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+namespace qx {
+
+void EndRunAsQuit() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  g_presenter.reset();
+  std::exit(0);
+}
+
+void RaiseDesktopWindow() {
+  if (g_presenter) g_presenter->Raise();
+}
+
+void WatchDescriptor(int fd, void (*onReady)(int fd)) {
+  UnwatchDescriptor(fd);
+  if (fd >= 0 && onReady) g_watches.push_back({fd, onReady});
+}
+
+void UnwatchDescriptor(int fd) {
+  for (size_t i = 0; i < g_watches.size(); ++i) {
+    if (g_watches[i].fd == fd) {
+      g_watches.erase(g_watches.begin() + static_cast<long>(i));
+      return;
+    }
+  }
+}
+
+}  // namespace qx
+
+const QxOptions& QxGetOptions() { return g_options; }
+
+void QxSetDesktopCloseHandler(void (*handler)()) { qx::SetDesktopCloseHandler(handler); }
+
+int QxRun(int argc, char** argv, QxWinMain winMain) {
+  const char* program = argc > 0 && argv[0] ? argv[0] : "quellix";
+  QxOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--scale" && hasValue) {
+      if (!ParseScale(argv[++i], &options.scale)) {
+        std::fprintf(stderr, "%s: --scale needs a whole number from 1 to 20\n", program);
+        Usage(stderr, program);
+        return 2;
+      }
+    } else if (arg == "--content" && hasValue) {
+      options.contentDir = qx::DecodeUtf8(argv[++i]);
+    } else if (arg == "--script" && hasValue) {
+      options.script = argv[++i];
+      if (options.script.empty()) {
+        Usage(stderr, program);
+        return 2;
+      }
+    } else if (arg == "--help" || arg == "-h") {
+      Usage(stdout, program);
+      return 0;
+    } else {
+      std::fprintf(stderr, "%s: unknown or incomplete option '%s'\n", program, arg.c_str());
+      Usage(stderr, program);
+      return 2;
+    }
+  }
+  g_options = options;
+
+  if (!options.script.empty()) {
+    int fd = 0;
+    if (options.script != "-") {
+      fd = open(options.script.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        std::fprintf(stderr, "%s: cannot open script %s: %s\n", program, options.script.c_str(),
+                     std::strerror(errno));
+        return 2;
+      }
+    }
+    g_script = std::make_unique<ScriptSource>(fd);
+  }
+
+  qx::InitPlatform();
+  g_presenter = options.headless ? qx::MakeHeadlessPresenter() : qx::MakeWindowPresenter(options.scale);
+  if (!g_presenter) {
+    std::fprintf(stderr, "%s: no desktop window could be opened (run with --headless to go without)\n",
+                 program);
+    return 1;
+  }
+  qx::SetIdleHandler(HostIdle);
+
+  wchar_t cmdLine[1] = {L'\0'};
+  int status = winMain(GetModuleHandleW(nullptr), nullptr, cmdLine, SW_SHOWNORMAL);
+  std::fflush(stdout);
+  g_presenter.reset();
+  g_script.reset();
+  return status;
+}

@@ -1,0 +1,293 @@
+// The desktop window: an SDL2 window showing the 240 × 320 device screen at an integer scale.
+// The only file of the platform that talks to SDL2.
+//
+// The window surface is filled by the CPU (framebuffer acceleration off): under a software X
+// server the OpenGL path costs about twice the start-up time, and an integer nearest-neighbour
+// enlargement of the composed screen keeps every pixel crisp at any scale.
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/host/presenter.h"
+#include "platform/host/script.h"
+#include "platform/internal.h"
+
+namespace qx {
+namespace {
+
+// A comfortable window leaves some of the display free for the desktop's own bars.
+constexpr double kDisplayShare = 0.85;
+
+class WindowPresenter : public Presenter {
+ public:
+  ~WindowPresenter() override {
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  bool Open(int scale) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click that brings the window forward is also a tap, as on the device.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "cannot start the display: %s\n", SDL_GetError());
+      return false;
+    }
+    if (scale <= 0) scale = DefaultScale();
+    scale_ = scale;
+    factor_ = scale;
+    title_ = ProgramName();
+    // Hidden until the first picture is ready, so the window never shows an empty frame.
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_HIDDEN);
+    if (!window_) {
+      std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void Present() override {
+    unsigned long serial = ScreenSerial();
+    if (shown_ && !dirty_ && serial == shownSerial_) return;
+    if (!shown_) {
+      SDL_ShowWindow(window_);
+      shown_ = true;
+    }
+    SDL_Surface* dst = SDL_GetWindowSurface(window_);
+    if (!dst) return;
+    cairo_surface_t* screen = ComposeScreen();
+    if (!screen || cairo_surface_status(screen) != CAIRO_STATUS_SUCCESS) return;
+    cairo_surface_flush(screen);
+    Blit(screen, dst);
+    SDL_UpdateWindowSurface(window_);
+    shownSerial_ = serial;
+    dirty_ = false;
+    UpdateTitle();
+  }
+
+  void PollEvents() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+  }
+
+  void WaitEvents(int timeoutMs) override {
+    SDL_Event e;
+    int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    if (!got) return;
+    Handle(e);
+    PollEvents();
+  }
+
+  void Raise() override {
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
+
+  bool Headless() const override { return false; }
+
+ private:
+  static int DefaultScale() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 2;
+      bounds.w = mode.w;
+      bounds.h = mode.h;
+    }
+    int byHeight = static_cast<int>(bounds.h * kDisplayShare) / kScreenHeight;
+    int byWidth = static_cast<int>(bounds.w * kDisplayShare) / kScreenWidth;
+    return std::max(1, std::min(byHeight, byWidth));
+  }
+
+  static std::string ProgramName() {
+    const char* name = program_invocation_short_name;
+    return name && *name ? name : "device";
+  }
+
+  // Where the device screen lies in the window: the largest whole factor that fits, centred
+  // (a window manager may give the window another size than asked).
+  void Layout(int windowW, int windowH, int srcW, int srcH) {
+    factor_ = std::max(1, std::min(windowW / srcW, windowH / srcH));
+    offsetX_ = std::max(0, (windowW - srcW * factor_) / 2);
+    offsetY_ = std::max(0, (windowH - srcH * factor_) / 2);
+    pixelsPerDevice_ = std::max(1, srcW / kScreenWidth);
+  }
+
+  void Blit(cairo_surface_t* screen, SDL_Surface* dst) {
+    int srcW = cairo_image_surface_get_width(screen);
+    int srcH = cairo_image_surface_get_height(screen);
+    int srcStride = cairo_image_surface_get_stride(screen);
+    const unsigned char* src = cairo_image_surface_get_data(screen);
+    if (!src || srcW <= 0 || srcH <= 0) return;
+    Layout(dst->w, dst->h, srcW, srcH);
+
+    Uint32 fmt = dst->format->format;
+    bool direct = dst->format->BytesPerPixel == 4 &&
+                  (fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888);
+    if (!direct) {
+      SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(src), srcW, srcH,
+                                                             32, srcStride, SDL_PIXELFORMAT_RGB888);
+      if (!from) return;
+      SDL_FillRect(dst, nullptr, SDL_MapRGB(dst->format, 0, 0, 0));
+      SDL_Rect to{offsetX_, offsetY_, srcW * factor_, srcH * factor_};
+      SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+      SDL_BlitScaled(from, nullptr, dst, &to);  // software scaling: nearest neighbour
+      SDL_FreeSurface(from);
+      return;
+    }
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
+    auto* base = static_cast<unsigned char*>(dst->pixels);
+    if (offsetX_ || offsetY_ || srcW * factor_ != dst->w || srcH * factor_ != dst->h) {
+      for (int y = 0; y < dst->h; ++y) std::memset(base + static_cast<size_t>(y) * dst->pitch, 0, dst->w * 4u);
+    }
+    // Both sides hold native-endian 0xAARRGGBB words: widen each row, then repeat it.
+    for (int y = 0; y < srcH; ++y) {
+      const auto* in = reinterpret_cast<const Uint32*>(src + static_cast<size_t>(y) * srcStride);
+      unsigned char* firstRow = base + static_cast<size_t>(offsetY_ + y * factor_) * dst->pitch;
+      auto* out = reinterpret_cast<Uint32*>(firstRow) + offsetX_;
+      for (int x = 0; x < srcW; ++x) {
+        Uint32 p = in[x] | 0xFF000000u;
+        for (int k = 0; k < factor_; ++k) *out++ = p;
+      }
+      for (int k = 1; k < factor_; ++k) {
+        std::memcpy(firstRow + static_cast<size_t>(k) * dst->pitch + offsetX_ * 4u,
+                    firstRow + offsetX_ * 4u, static_cast<size_t>(srcW) * factor_ * 4u);
+      }
+    }
+    if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+  }
+
+  // The window title follows the navigation bar: the active window's title.
+  void UpdateTitle() {
+    HWND active = GetActiveWindow();
+    if (!active) return;
+    wchar_t buf[256];
+    int n = GetWindowTextW(active, buf, 256);
+    if (n <= 0) return;
+    std::string title = Utf8(std::wstring(buf, static_cast<size_t>(n)));
+    if (title == title_) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+
+  void ToDevice(int wx, int wy, int* dx, int* dy) const {
+    int per = factor_ * pixelsPerDevice_;
+    int x = (wx - offsetX_) / per;
+    int y = (wy - offsetY_) / per;
+    *dx = std::clamp(x, 0, kScreenWidth - 1);
+    *dy = std::clamp(y, 0, kScreenHeight - 1);
+  }
+
+  static UINT VirtualKey(SDL_Keycode key) {
+    switch (key) {
+      case SDLK_UP: return VK_UP;
+      case SDLK_DOWN: return VK_DOWN;
+      case SDLK_LEFT: return VK_LEFT;
+      case SDLK_RIGHT: return VK_RIGHT;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: return VK_RETURN;
+      case SDLK_ESCAPE: return VK_ESCAPE;
+      case SDLK_BACKSPACE: return VK_BACK;
+      case SDLK_DELETE: return VK_DELETE;
+      case SDLK_TAB: return VK_TAB;
+      case SDLK_HOME: return VK_HOME;
+      case SDLK_END: return VK_END;
+      case SDLK_PAGEUP: return VK_PRIOR;
+      case SDLK_PAGEDOWN: return VK_NEXT;
+      default: return 0;
+    }
+  }
+
+  void OnKey(const SDL_KeyboardEvent& k, bool down) {
+    bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+    bool shift = (k.keysym.mod & KMOD_SHIFT) != 0;
+    UINT vk = VirtualKey(k.keysym.sym);
+    // Letters with Ctrl type nothing; they are keys (accelerators such as Ctrl+Q).
+    if (!vk && ctrl && k.keysym.sym >= SDLK_a && k.keysym.sym <= SDLK_z)
+      vk = static_cast<UINT>('A' + (k.keysym.sym - SDLK_a));
+    if (!vk) return;  // printable keys arrive as text input
+    if (down) KeyDown(vk, ctrl, shift);
+    else KeyUp(vk);
+  }
+
+  void OnText(const char* utf8) {
+    std::vector<ScriptStep> steps;
+    for (wchar_t ch : DecodeUtf8(utf8)) TypedCharSteps(ch, &steps);
+    for (const ScriptStep& s : steps) RunScriptStep(s);
+  }
+
+  void OnClose() {
+    DesktopCloseHandler handler = GetDesktopCloseHandler();
+    if (!handler) EndRunAsQuit();
+    handler();
+  }
+
+  void Handle(const SDL_Event& e) {
+    int x, y;
+    switch (e.type) {
+      case SDL_QUIT:
+        OnClose();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          dirty_ = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT || stylusDown_) break;
+        ToDevice(e.button.x, e.button.y, &x, &y);
+        stylusDown_ = true;
+        StylusDown(x, y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || !stylusDown_) break;
+        ToDevice(e.button.x, e.button.y, &x, &y);
+        stylusDown_ = false;
+        StylusUp(x, y);
+        break;
+      case SDL_MOUSEMOTION:
+        if (!stylusDown_) break;
+        ToDevice(e.motion.x, e.motion.y, &x, &y);
+        StylusMove(x, y);
+        break;
+      case SDL_KEYDOWN:
+        OnKey(e.key, true);
+        break;
+      case SDL_KEYUP:
+        OnKey(e.key, false);
+        break;
+      case SDL_TEXTINPUT:
+        OnText(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  int scale_ = 1;
+  int factor_ = 1, offsetX_ = 0, offsetY_ = 0, pixelsPerDevice_ = 1;
+  unsigned long shownSerial_ = 0;
+  bool shown_ = false;
+  bool dirty_ = true;
+  bool stylusDown_ = false;
+  std::string title_;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeWindowPresenter(int scale) {
+  auto presenter = std::make_unique<WindowPresenter>();
+  if (!presenter->Open(scale)) return nullptr;
+  return presenter;
+}
+
+}  // namespace qx

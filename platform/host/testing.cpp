@@ -1,0 +1,127 @@
+// In-process driving of the platform for tests and benchmarks (platform/testing.h), and the
+// message-box hook of the platform contracts.
+#include "platform/testing.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <sstream>
+
+#include "platform/host/script.h"
+#include "platform/internal.h"
+
+namespace {
+
+std::deque<qx::ScriptStep> g_queued;
+bool g_autoAnswer = false;
+std::vector<QxMessageBoxRecord> g_boxes;
+
+// Runs one step in process. quit cannot end a test binary: it posts the quit message instead, which
+// ends the loop that takes it.
+bool RunInProcess(const qx::ScriptStep& step) {
+  if (step.kind == qx::ScriptStep::kQuit) {
+    PostQuitMessage(0);
+    return true;
+  }
+  return qx::RunScriptStep(step);
+}
+
+// A loop waits for input: take the next queued step, or fail the test at once rather than hang.
+void TestIdle() {
+  if (!g_queued.empty()) {
+    qx::ScriptStep step = g_queued.front();
+    g_queued.pop_front();
+    RunInProcess(step);
+    return;
+  }
+  std::fprintf(stderr,
+               "\nQxTest: a loop is waiting for input and nothing is queued. A modal dialog or message "
+               "box opened by the code under test needs its answer queued first (QxQueueCommands or "
+               "QxSetAutoAnswerMessageBoxes). Windows at this point:\n%s\n",
+               qx::DumpWindows().c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+bool ParseOrReport(const std::string& line, std::vector<qx::ScriptStep>* steps) {
+  std::string error;
+  if (qx::ParseScriptLine(line, steps, &error)) return true;
+  std::fprintf(stderr, "QxTest: script command '%s': %s\n", line.c_str(), error.c_str());
+  return false;
+}
+
+}  // namespace
+
+namespace qx {
+
+bool MessageBoxAutoAnswer(const std::wstring& text, const std::wstring& caption) {
+  g_boxes.push_back({text, caption});
+  return g_autoAnswer;
+}
+
+}  // namespace qx
+
+void QxTestReset() {
+  qx::ResetPlatform();
+  qx::InitPlatform();
+  qx::SetIdleHandler(TestIdle);
+  g_queued.clear();
+  g_boxes.clear();
+  g_autoAnswer = false;
+}
+
+void QxPump() { qx::PumpPending(); }
+
+bool QxCommand(const std::string& line) {
+  std::vector<qx::ScriptStep> steps;
+  if (!ParseOrReport(line, &steps)) return false;
+  qx::PumpPending();
+  bool ok = true;
+  for (const qx::ScriptStep& step : steps) {
+    ok = RunInProcess(step) && ok;
+    qx::PumpPending();
+  }
+  return ok;
+}
+
+void QxQueueCommands(const std::string& lines) {
+  std::istringstream in(lines);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<qx::ScriptStep> steps;
+    if (!ParseOrReport(line, &steps)) std::abort();  // a broken test script is a broken test
+    g_queued.insert(g_queued.end(), steps.begin(), steps.end());
+  }
+}
+
+void QxSetAutoAnswerMessageBoxes(bool on) { g_autoAnswer = on; }
+
+const std::vector<QxMessageBoxRecord>& QxMessageBoxes() { return g_boxes; }
+
+void QxClearMessageBoxes() { g_boxes.clear(); }
+
+std::string QxDump() {
+  qx::PumpPending();
+  return qx::DumpWindows();
+}
+
+bool QxShot(const std::string& pngPath) {
+  qx::PumpPending();
+  return qx::WriteScreenPng(pngPath);
+}
+
+void QxTap(int x, int y) { QxCommand("tap " + std::to_string(x) + " " + std::to_string(y)); }
+
+void QxKey(const std::string& name) {
+  if (!QxCommand("key " + name)) std::abort();  // an unknown key name is a broken test
+}
+
+void QxType(const std::wstring& text) {
+  qx::PumpPending();
+  std::vector<qx::ScriptStep> steps;
+  for (wchar_t ch : text) qx::TypedCharSteps(ch, &steps);
+  for (const qx::ScriptStep& step : steps) {
+    qx::RunScriptStep(step);
+    qx::PumpPending();
+  }
+}
