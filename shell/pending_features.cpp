@@ -1,0 +1,29 @@
+// Windows of the More list, the History window, Back and Home replay, the exit save and the
+// Information dialog are not built yet: their entry points open nothing, so the main window's
+// steps on the trail and the heading run and the user stays where they are.
+#include "shell/features.h"
+
+HWND OpenSystemBrowser(HWND, int, int, int) { return nullptr; }
+HWND OpenAppendixA(HWND, int, int) { return nullptr; }
+HWND OpenAppendixC(HWND, int) { return nullptr; }
+HWND OpenAppendixD(HWND, int, int) { return nullptr; }
+HWND OpenAppendixE(HWND, int, int) { return nullptr; }
+HWND OpenAppendixF(HWND, int, int) { return nullptr; }
+HWND OpenPanels(HWND, int) { return nullptr; }
+HWND OpenBibliography(HWND, int) { return nullptr; }
+HWND OpenHistoryWindow(HWND) { return nullptr; }
+void GoBack(int) {}
+void GoHome() {}
+void SaveTrailOnExit() {}
+
+INT_PTR InformationDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowTextW(dlg, L"Quellix");
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(wp) == 1004) {
+    EndDialog(dlg, 1004);
+    return TRUE;
+  }
+  return FALSE;
+}
