@@ -10,8 +10,12 @@
 
 // ---- Basic types ---------------------------------------------------------------------------
 typedef int BOOL;
+#ifndef TRUE
 #define TRUE 1
+#endif
+#ifndef FALSE
 #define FALSE 0
+#endif
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
