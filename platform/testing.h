@@ -3,6 +3,7 @@
 // answers a modal dialog or message box by queuing script commands before the call that opens it:
 // modal loops take queued commands whenever they wait for input.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 #include "platform/win.h"
@@ -24,6 +25,9 @@ bool QxCommand(const std::string& line);
 // dialog opened by the code under test). A modal loop that waits with nothing queued and
 // message-box auto-answer off fails the test with a message instead of hanging.
 void QxQueueCommands(const std::string& lines);
+// Queue an action of the test's own, taken like a queued command (for example one that finds a
+// control of a modal dialog and taps it).
+void QxQueueAction(std::function<void()> action);
 
 // Every message box is recorded (QxMessageBoxes). When on, each is also answered with its default
 // button at once instead of waiting.

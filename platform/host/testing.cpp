@@ -13,6 +13,8 @@
 namespace {
 
 std::deque<qx::ScriptStep> g_queued;
+// Actions queued by QxQueueAction, each taken after the steps queued before it.
+std::deque<std::pair<size_t, std::function<void()>>> g_actions;
 bool g_autoAnswer = false;
 std::vector<QxMessageBoxRecord> g_boxes;
 
@@ -28,7 +30,14 @@ bool RunInProcess(const qx::ScriptStep& step) {
 
 // A loop waits for input: take the next queued step, or fail the test at once rather than hang.
 void TestIdle() {
+  if (!g_actions.empty() && g_actions.front().first == 0) {
+    auto action = std::move(g_actions.front().second);
+    g_actions.pop_front();
+    action();
+    return;
+  }
   if (!g_queued.empty()) {
+    for (auto& a : g_actions) a.first--;
     qx::ScriptStep step = g_queued.front();
     g_queued.pop_front();
     RunInProcess(step);
@@ -66,6 +75,7 @@ void QxTestReset() {
   qx::InitPlatform();
   qx::SetIdleHandler(TestIdle);
   g_queued.clear();
+  g_actions.clear();
   g_boxes.clear();
   g_autoAnswer = false;
 }
@@ -92,6 +102,12 @@ void QxQueueCommands(const std::string& lines) {
     if (!ParseOrReport(line, &steps)) std::abort();  // a broken test script is a broken test
     g_queued.insert(g_queued.end(), steps.begin(), steps.end());
   }
+}
+
+void QxQueueAction(std::function<void()> action) {
+  // Its place: after every step queued so far (counted down as steps are taken).
+  size_t before = g_queued.size();
+  g_actions.emplace_back(before, std::move(action));
 }
 
 void QxSetAutoAnswerMessageBoxes(bool on) { g_autoAnswer = on; }
