@@ -73,12 +73,22 @@ class WindowPresenter : public Presenter {
     UpdateTitle();
   }
 
+  // One input at a time: the window and focus an input goes to are found when it is injected, so
+  // the next one waits until the messages of this one (a tap that moves the focus) are handled.
   void PollEvents() override {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e);
+    while (!HasPendingWork()) {
+      if (TypePendingText()) continue;
+      if (!SDL_PollEvent(&e)) break;
+      Handle(e);
+    }
   }
 
   void WaitEvents(int timeoutMs) override {
+    if (!pendingText_.empty()) {
+      PollEvents();
+      return;
+    }
     SDL_Event e;
     int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
     if (!got) return;
@@ -218,10 +228,16 @@ class WindowPresenter : public Presenter {
     else KeyUp(vk);
   }
 
+  // Text input may carry several characters at once; they are typed one an idle, like `type`.
   void OnText(const char* utf8) {
-    std::vector<ScriptStep> steps;
-    for (wchar_t ch : DecodeUtf8(utf8)) TypedCharSteps(ch, &steps);
-    for (const ScriptStep& s : steps) RunScriptStep(s);
+    for (wchar_t ch : DecodeUtf8(utf8)) TypedCharSteps(ch, &pendingText_);
+  }
+
+  bool TypePendingText() {
+    if (pendingText_.empty()) return false;
+    RunScriptStep(pendingText_.front());
+    pendingText_.erase(pendingText_.begin());
+    return true;
   }
 
   void OnClose() {
@@ -280,6 +296,7 @@ class WindowPresenter : public Presenter {
   bool dirty_ = true;
   bool stylusDown_ = false;
   std::string title_;
+  std::vector<ScriptStep> pendingText_;
 };
 
 }  // namespace

@@ -158,11 +158,15 @@ bool KeyNameSteps(const std::string& name, std::vector<ScriptStep>* steps) {
     }
   }
   std::wstring wide = DecodeUtf8(name);
-  if (wide.size() == 1 && wide[0] > L' ' && wide[0] != 0x7F && wide[0] != L'\xFFFD') {
-    TypedCharSteps(wide[0], steps);
-    return true;
-  }
-  return false;
+  if (wide.size() != 1 || wide[0] <= L' ' || wide[0] == 0x7F || wide[0] == L'\xFFFD') return false;
+  wchar_t ch = wide[0];
+  // Letters and digits are keys of the keyboard: key down with their virtual key (the loop's
+  // TranslateMessage types the character), key up. Other characters can only be typed.
+  if (ch >= L'a' && ch <= L'z') Press(static_cast<UINT>(ch - L'a' + 'A'), false, false, steps);
+  else if (ch >= L'A' && ch <= L'Z') Press(static_cast<UINT>(ch), false, true, steps);
+  else if (ch >= L'0' && ch <= L'9') Press(static_cast<UINT>(ch), false, false, steps);
+  else TypedCharSteps(ch, steps);
+  return true;
 }
 
 void TypedCharSteps(wchar_t ch, std::vector<ScriptStep>* steps) {
