@@ -42,6 +42,8 @@ void QxClearMessageBoxes();
 // The window dump (JSON, see docs/automation.md) and a PNG of the 240 × 320 screen.
 std::string QxDump();
 bool QxShot(const std::string& pngPath);
+// The colour of one pixel of the composed 240 × 320 screen.
+COLORREF QxScreenPixel(int x, int y);
 
 // Convenience taps in device-screen coordinates.
 void QxTap(int x, int y);

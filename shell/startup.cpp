@@ -58,14 +58,19 @@ int WinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
   HGLOBAL tmpl = res ? LoadResource(inst, res) : nullptr;
   if (tmpl) DialogBoxIndirectParamW(inst, LPCDLGTEMPLATEW(LockResource(tmpl)), g_hwndMain, StartupDlgProc, 0);
 
-  HACCEL accel = LoadAcceleratorsW(inst, MAKEINTRESOURCE(IDR_ACCELERATORS));
-  MSG msg;
+  int code = RunMessageLoop(LoadAcceleratorsW(inst, MAKEINTRESOURCE(IDR_ACCELERATORS)));
+  FreeLibrary(htmlView);
+  return code;
+}
+
+int RunMessageLoop(HACCEL accel) {
+  MSG msg = {};
   while (GetMessageW(&msg, nullptr, 0, 0)) {
+    // Accelerators are translated for the window the key message is addressed to.
     if (!TranslateAcceleratorW(msg.hwnd, accel, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
   }
-  FreeLibrary(htmlView);
   return int(msg.wParam);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <sstream>
 
@@ -124,6 +125,19 @@ std::string QxDump() {
 bool QxShot(const std::string& pngPath) {
   qx::PumpPending();
   return qx::WriteScreenPng(pngPath);
+}
+
+COLORREF QxScreenPixel(int x, int y) {
+  qx::PumpPending();
+  cairo_surface_t* screen = qx::ComposeScreen();
+  if (!screen || x < 0 || y < 0 || x >= cairo_image_surface_get_width(screen) ||
+      y >= cairo_image_surface_get_height(screen))
+    return 0;
+  cairo_surface_flush(screen);
+  const unsigned char* row = cairo_image_surface_get_data(screen) + y * cairo_image_surface_get_stride(screen);
+  uint32_t px;
+  std::memcpy(&px, row + 4 * x, 4);
+  return RGB((px >> 16) & 0xff, (px >> 8) & 0xff, px & 0xff);
 }
 
 void QxTap(int x, int y) { QxCommand("tap " + std::to_string(x) + " " + std::to_string(y)); }

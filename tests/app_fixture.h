@@ -1,0 +1,36 @@
+// A test fixture for the application's windows: a fresh headless platform, a content folder of
+// the test's own in a temporary directory, and the application's shared state back at its start
+// values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/win.h"
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs StartInstance with the test's content folder; the main window exists hidden afterwards.
+  void Start();
+
+  void WriteFile(const std::string& name, const std::string& bytes);
+  std::string ReadFile(const std::string& name);
+  bool FileExists(const std::string& name);
+
+  // Taps the middle of a window (device-screen coordinates from its window rectangle).
+  static void TapWindow(HWND hwnd);
+  // Taps a point of the main window's client area.
+  static void TapMain(int x, int y);
+  // The window text of a window.
+  static std::wstring Text(HWND hwnd);
+
+  std::filesystem::path dir_;
+};
+
+// Puts the application's shared state back to its start values.
+void ResetApplicationState();
