@@ -72,6 +72,14 @@ void RegisterListViewClass();
 void RegisterToolbarClass();
 void RegisterInputPanelClass();
 
+// A tap on a static control without SS_NOTIFY goes to the window beneath it (the next sibling
+// below in z-order, else the parent), as on the device; the core's tap routing asks this.
+bool PassesTapsThrough(HWND hwnd);
+
+// The in-process clipboard: the text last given to SetClipboardTextW (the edit control copies
+// into it and pastes from it).
+std::wstring ClipboardText();
+
 // ---- Window scroll bars (WS_VSCROLL) ----
 // A window with WS_VSCROLL has a kScrollBarWidth-wide bar at the right of its window rectangle,
 // outside its client area. The core keeps its SCROLLINFO (SetScrollInfo with SB_VERT), paints it
@@ -83,6 +91,11 @@ void PaintScrollBar(cairo_t* cr, const RECT& barRect, const SCROLLINFO& si, bool
 bool ScrollBarHitTest(const RECT& barRect, const SCROLLINFO& si, POINT pt, int* code, int* thumbPos);
 // Position for a thumb dragged to pt.
 int ScrollBarTrackPos(const RECT& barRect, const SCROLLINFO& si, POINT pt);
+// Position for a thumb grabbed at `grab` (when the position was si.nPos) and dragged to pt: the
+// thumb moves with the stylus, wherever on the thumb it was grabbed.
+int ScrollBarDragPos(const RECT& barRect, const SCROLLINFO& si, POINT grab, POINT pt);
+// Highest position reachable: nMax - nPage + 1 with a page, nMax without; never below nMin.
+int ScrollBarMaxPos(const SCROLLINFO& si);
 
 // ---- Drawing ----
 // The cairo context of a device context: origin at the DC's window client origin (or the bitmap's
