@@ -118,6 +118,12 @@ struct LVITEMW {
 #define LVNI_ABOVE 0x0100
 #define LVNI_BELOW 0x0200
 
+// LVM_GETITEMRECT: the part asked for goes in RECT.left.
+#define LVIR_BOUNDS 0
+#define LVIR_ICON 1
+#define LVIR_LABEL 2
+#define LVIR_SELECTBOUNDS 3
+
 #define LVHT_NOWHERE 0x0001
 #define LVHT_ONITEMICON 0x0002
 #define LVHT_ONITEMLABEL 0x0004
@@ -160,6 +166,7 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);  // strip of cx
 BOOL ImageList_Destroy(HIMAGELIST list);
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 
 // ---- Toolbar ----
 #define TBSTATE_CHECKED 0x01

@@ -183,4 +183,14 @@ void RaiseDesktopWindow();
 void WatchDescriptor(int fd, void (*onReady)(int fd));
 void UnwatchDescriptor(int fd);
 
+// ---- Single instance (platform/shell) ----
+// Makes FindWindowW answer for the windows of another running program of the same user and
+// content folder, and SetForegroundWindow on the handle it gives bring that window forward there
+// (see platform/shell/single_instance.cpp). QxRun calls it for real program runs only, so that
+// tests in one process never reach another test process.
+void EnableSingleInstance();
+// Answers the requests of other programs that are waiting. The listening socket is watched with
+// WatchDescriptor, so loops that wait for input call this by themselves.
+void PollInstanceRequests();
+
 }  // namespace qx

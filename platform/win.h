@@ -208,6 +208,9 @@ typedef NMHDR* LPNMHDR;
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CAPTIONOKBTN 0x80000000L
 #define WS_EX_NODRAG 0x40000000L
+// A top-level window that a tap never activates and never gives the keyboard focus (the input
+// panel, tooltips): the focus stays where it was.
+#define WS_EX_NOACTIVATE 0x08000000L
 
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
