@@ -26,8 +26,13 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kWidth = 216;  // fits the 217-pixel-wide view of the figure window
-constexpr int kHeight = 190; // and its 198-pixel height, without scrolling
+// The drawings are laid out on a 216 x 190 canvas and written scaled down to 205 x 180, so that
+// a picture fits the figure window's view (215 x 198 less the 4-pixel page margin and the line
+// box around the image) without scroll bars.
+constexpr int kWidth = 216;
+constexpr int kHeight = 190;
+constexpr int kOutWidth = 205;
+constexpr int kOutHeight = 180;
 
 struct Rgb {
   double r, g, b;
@@ -1003,17 +1008,25 @@ int main(int argc, char** argv) {
 
   int failures = 0;
   for (const Figure& f : kFigures) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kOutWidth, kOutHeight);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    cairo_scale(cr, double(kOutWidth) / kWidth, double(kOutHeight) / kHeight);
+    // unhinted metrics keep letter spacing even once the canvas is scaled
+    cairo_font_options_t* fonts = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fonts, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fonts, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(fonts, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, fonts);
+    cairo_font_options_destroy(fonts);
     f.draw(cr, kWidth, kHeight);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
     std::string path = imageDir + "/" + f.file + ".jpg";
-    std::vector<unsigned char> row(3 * kWidth);
-    if (!WriteJpeg(path.c_str(), cairo_image_surface_get_data(surface), kWidth, kHeight,
+    std::vector<unsigned char> row(3 * kOutWidth);
+    if (!WriteJpeg(path.c_str(), cairo_image_surface_get_data(surface), kOutWidth, kOutHeight,
                    cairo_image_surface_get_stride(surface), row.data())) {
       std::fprintf(stderr, "qlxfiggen: cannot write %s\n", path.c_str());
       ++failures;
