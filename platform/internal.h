@@ -110,6 +110,10 @@ const PangoFontDescription* FontDescription(HFONT font);
 // A layout on cr with the font set; the caller unrefs it. All text of the platform, the HTML
 // view included, goes through this so that fonts match everywhere.
 PangoLayout* MakeLayout(cairo_t* cr, HFONT font);
+// Draws the lines of a layout from MakeLayout as the GDI text calls place text: the first line's
+// top at y, lines one cell (GetTextMetricsW's tmHeight) apart, each baseline tmAscent below its
+// line's top. (pango_cairo_show_layout would use the face's own, tighter line spacing.)
+void ShowLayout(cairo_t* cr, PangoLayout* layout, HFONT font, int x, int y);
 // The surface of a bitmap (DIB-section bits converted when they changed). Owned by the bitmap.
 cairo_surface_t* BitmapSurface(HBITMAP bitmap);
 // A new bitmap holding a reference to surface (CAIRO_FORMAT_RGB24 or ARGB32).
@@ -120,6 +124,9 @@ cairo_surface_t* WindowSurface(HWND hwnd);
 // DC over a window surface, with the client origin at (originX, originY) and clip clipRect
 // (surface coordinates). Used by the core for BeginPaint/GetDC.
 HDC CreateWindowDC(HWND hwnd, cairo_surface_t* surface, int originX, int originY, const RECT& clipRect);
+// The DC of GetDC(nullptr): the whole device screen, good for CreateDIBSection and
+// CreateCompatibleDC/Bitmap; what is drawn on it shows nowhere. Freed with DeleteDC (ReleaseDC).
+HDC CreateScreenDC();
 
 // ---- Input (the presenter and automation inject; the core routes) ----
 // Device-screen coordinates. A stylus-down goes to the topmost visible, enabled window under the

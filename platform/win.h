@@ -547,6 +547,17 @@ struct BITMAPINFO {
 #define SRCAND 0x008800C6
 #define SRCPAINT 0x00EE0086
 #define PATCOPY 0x00F00021
+#define SRCINVERT 0x00660046
+#define BLACKNESS 0x00000042
+#define WHITENESS 0x00FF0062
+#define CLR_INVALID 0xFFFFFFFF
+// IntersectClipRect results
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+// ExtTextOutW options
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
 
 // GetStockObject
 #define WHITE_BRUSH 0

@@ -1,0 +1,494 @@
+// Fonts and text: face names mapped to pinned families, font sizes fitted to the cell height a
+// LOGFONTW asks for, one pango context with fixed font options (so that text renders the same on
+// every run), DrawTextW with its layout flags, TextOutW, extents and metrics.
+#include <algorithm>
+#include <cwctype>
+#include <map>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+namespace qx::gdi {
+namespace {
+
+// The default UI font (stock fonts, a null font, "System", "Tahoma", no face): its cell height.
+constexpr int kDefaultCellHeight = 13;
+constexpr const char* kDefaultFamily = "DejaVu Sans";
+
+// Sizes are fitted on this grid (pango units per step) so that every machine finds the same size.
+constexpr int kSizeStep = PANGO_SCALE / 16;
+
+// The cell of a face named by the application: the em at three quarters of the cell height, the
+// spare height above the capitals (internal leading), as the handheld's serif face has it. Our
+// substitute's own vertical metrics are much tighter, so fitting its em to the cell would make
+// every text a third larger than the screens were laid out for.
+constexpr int kNamedCellPerEmNum = 4, kNamedCellPerEmDen = 3;
+
+struct FaceAlias {
+  const wchar_t* face;
+  const char* family;
+  bool namedCell;  // true: the em is 3/4 of the cell; false: the family's own metrics fill it
+};
+// Faces the application or the HTML it shows may name, pinned to installed families. Anything
+// else goes to fontconfig, with the UI family as the fallback.
+constexpr FaceAlias kFaceAliases[] = {
+    {L"", kDefaultFamily, false},
+    {L"system", kDefaultFamily, false},
+    {L"tahoma", kDefaultFamily, false},
+    {L"ms sans serif", kDefaultFamily, false},
+    {L"ms shell dlg", kDefaultFamily, false},
+    {L"arial", kDefaultFamily, false},
+    {L"helvetica", kDefaultFamily, false},
+    {L"sans-serif", kDefaultFamily, false},
+    {L"dejavu sans", kDefaultFamily, false},
+    {L"palatino linotype", "P052", true},
+    {L"palatino", "P052", true},
+    {L"book antiqua", "P052", true},
+    {L"p052", "P052", true},
+    {L"times new roman", "DejaVu Serif", false},
+    {L"times", "DejaVu Serif", false},
+    {L"serif", "DejaVu Serif", false},
+    {L"courier new", "DejaVu Sans Mono", false},
+    {L"courier", "DejaVu Sans Mono", false},
+    {L"monospace", "DejaVu Sans Mono", false},
+};
+
+const FaceAlias* AliasFor(const std::wstring& lowerFace) {
+  for (const FaceAlias& a : kFaceAliases)
+    if (lowerFace == a.face) return &a;
+  return nullptr;
+}
+
+PangoFontMetrics* LoadMetrics(PangoFontDescription* desc) {
+  PangoFont* font = pango_context_load_font(SharedPangoContext(), desc);
+  if (!font) return nullptr;
+  PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
+  g_object_unref(font);
+  return m;
+}
+
+int HintedCell(PangoFontDescription* desc, int* ascent, int* descent) {
+  PangoFontMetrics* m = LoadMetrics(desc);
+  if (!m) return 0;
+  *ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
+  *descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
+  pango_font_metrics_unref(m);
+  return *ascent + *descent;
+}
+
+int TextWidth(PangoFontDescription* desc, const char* text) {
+  PangoLayout* layout = pango_layout_new(SharedPangoContext());
+  pango_layout_set_font_description(layout, desc);
+  pango_layout_set_text(layout, text, -1);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  g_object_unref(layout);
+  return w;
+}
+
+// Resolves family, weight, slant and cell height to a sized description and GDI-style metrics:
+// lines one cell apart, the baseline `ascent` below a line's top. With namedCell the em is 3/4
+// of the cell; otherwise the size is the largest on the grid whose hinted ascent + descent fits
+// the cell, so that nothing of a glyph reaches outside its line.
+std::unique_ptr<FontFace> ResolveFace(const std::string& family, int weight, bool italic, int cell, bool namedCell) {
+  auto face = std::make_unique<FontFace>();
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, family.c_str());
+  pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
+  pango_font_description_set_style(desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  int ascent = 0, descent = 0;
+  int size = 0;
+  if (namedCell) {
+    size = static_cast<int>(static_cast<long long>(cell) * PANGO_SCALE * kNamedCellPerEmDen / kNamedCellPerEmNum);
+    size = std::max(size - size % kSizeStep, kSizeStep);
+    pango_font_description_set_absolute_size(desc, size);
+    HintedCell(desc, &ascent, &descent);
+    descent = std::min(descent, cell);
+    ascent = cell - descent;
+  } else {
+    // The family's cell-to-em ratio, measured where hinting does not round it.
+    constexpr int kReference = 1000;
+    pango_font_description_set_absolute_size(desc, kReference * PANGO_SCALE);
+    int refAscent = 0, refDescent = 0;
+    int refCell = HintedCell(desc, &refAscent, &refDescent);
+    if (refCell <= 0) refCell = kReference;
+    size = static_cast<int>(static_cast<long long>(cell) * kReference * PANGO_SCALE / refCell);
+    size = std::max(size - size % kSizeStep, kSizeStep);
+    int lowest = size * 4 / 5;
+    for (;;) {
+      pango_font_description_set_absolute_size(desc, size);
+      if (HintedCell(desc, &ascent, &descent) <= cell || size - kSizeStep < lowest || size <= kSizeStep) break;
+      size -= kSizeStep;
+    }
+    descent = std::min(descent, cell);
+    ascent = cell - descent;  // a cell the size search could not reach exactly keeps its height
+  }
+  face->desc = desc;
+  face->ascent = ascent;
+  face->descent = descent;
+  face->emPixels = PANGO_PIXELS(size);
+  face->weight = weight;
+  if (PangoFontMetrics* m = LoadMetrics(desc)) {
+    face->aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+    pango_font_metrics_unref(m);
+  }
+  face->maxCharWidth = std::max(TextWidth(desc, "W"), TextWidth(desc, "M"));
+  return face;
+}
+
+const FontFace* CachedFace(const std::string& family, int weight, bool italic, int cell, bool namedCell) {
+  static auto* cache = new std::map<std::string, std::unique_ptr<FontFace>>;
+  std::string key = family + '|' + std::to_string(weight) + '|' + (italic ? 'i' : 'n') + '|' + std::to_string(cell) +
+                    (namedCell ? "|n" : "");
+  auto it = cache->find(key);
+  if (it != cache->end()) return it->second.get();
+  return cache->emplace(key, ResolveFace(family, weight, italic, cell, namedCell)).first->second.get();
+}
+
+}  // namespace
+
+std::string ToUtf8(const wchar_t* text, size_t count) {
+  std::string out;
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t c = static_cast<uint32_t>(text[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count) {  // UTF-16 pair, should one arrive
+      uint32_t lo = static_cast<uint32_t>(text[i + 1]);
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+        ++i;
+      }
+    }
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+    if (c == 0) continue;  // pango text cannot hold NUL
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string FamilyForFace(const wchar_t* face, bool* namedCell) {
+  std::wstring lower;
+  for (const wchar_t* p = face; p && *p && lower.size() < LF_FACESIZE; ++p) lower += static_cast<wchar_t>(std::towlower(*p));
+  while (!lower.empty() && lower.back() == L' ') lower.pop_back();
+  *namedCell = false;
+  if (const FaceAlias* a = AliasFor(lower)) {
+    *namedCell = a->namedCell;
+    return a->family;
+  }
+  std::string name = ToUtf8(lower.c_str(), lower.size());
+  // A comma would make pango read a family list; such a name is no face we know.
+  if (name.find(',') != std::string::npos) return kDefaultFamily;
+  return name + "," + kDefaultFamily;
+}
+
+PangoContext* SharedPangoContext() {
+  static PangoContext* context = [] {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 96.0);
+    PangoContext* ctx = pango_font_map_create_context(map);
+    g_object_unref(map);  // the context keeps it
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+    pango_cairo_context_set_font_options(ctx, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_language(ctx, pango_language_from_string("en-us"));
+    pango_context_set_base_dir(ctx, PANGO_DIRECTION_LTR);
+    pango_context_set_round_glyph_positions(ctx, TRUE);
+    return ctx;
+  }();
+  return context;
+}
+
+const FontFace* FaceOf(HFONT handle) {
+  Font* font = LookupFont(handle);
+  if (font && font->face) return font->face;
+  if (!font) return CachedFace(kDefaultFamily, FW_NORMAL, false, kDefaultCellHeight, false);
+  const LOGFONTW& lf = font->logfont;
+  long cell = lf.lfHeight < 0 ? -static_cast<long>(lf.lfHeight) : lf.lfHeight;
+  if (cell == 0) cell = kDefaultCellHeight;
+  cell = std::min(cell, 2000L);
+  int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(static_cast<int>(lf.lfWeight), 100, 1000);
+  bool namedCell = false;
+  std::string family = FamilyForFace(lf.lfFaceName, &namedCell);
+  font->face = CachedFace(family, weight, lf.lfItalic != 0, static_cast<int>(cell), namedCell);
+  return font->face;
+}
+
+}  // namespace qx::gdi
+
+using namespace qx::gdi;
+
+namespace qx {
+
+const PangoFontDescription* FontDescription(HFONT font) { return FaceOf(font)->desc; }
+
+PangoLayout* MakeLayout(cairo_t* cr, HFONT font) {
+  PangoContext* ctx = SharedPangoContext();
+  if (cr) pango_cairo_update_context(cr, ctx);
+  PangoLayout* layout = pango_layout_new(ctx);
+  pango_layout_set_font_description(layout, FaceOf(font)->desc);
+  Font* f = LookupFont(font);
+  if (f && (f->logfont.lfUnderline || f->logfont.lfStrikeOut)) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (f->logfont.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (f->logfont.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+  }
+  return layout;
+}
+
+}  // namespace qx
+
+namespace {
+
+size_t TextLength(LPCWSTR text, int count) {
+  if (!text) return 0;
+  return count < 0 ? wcslen(text) : static_cast<size_t>(count);
+}
+
+// The text DrawTextW shows: line breaks normalised (or turned into spaces on a single line) and,
+// unless DT_NOPREFIX, "&&" shown as "&" and a single "&" removed, underlining what follows.
+struct ShownText {
+  std::string utf8;
+  std::vector<std::pair<int, int>> underlined;  // byte ranges
+};
+
+ShownText PrepareText(LPCWSTR text, size_t n, UINT format) {
+  ShownText out;
+  std::wstring shown;
+  std::vector<size_t> underlineAt;  // indexes in shown
+  bool prefix = !(format & DT_NOPREFIX);
+  bool single = format & DT_SINGLELINE;
+  for (size_t i = 0; i < n; ++i) {
+    wchar_t c = text[i];
+    if (prefix && c == L'&') {
+      if (i + 1 >= n) break;
+      ++i;
+      c = text[i];
+      if (c != L'&') underlineAt.push_back(shown.size());
+    }
+    if (c == L'\r') {
+      if (i + 1 < n && text[i + 1] == L'\n') ++i;
+      c = L'\n';
+    }
+    if (c == L'\n' && single) c = L' ';
+    shown += c;
+  }
+  // Byte offsets of the underlined characters.
+  size_t next = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    int start = static_cast<int>(out.utf8.size());
+    out.utf8 += ToUtf8(&shown[i], 1);
+    if (next < underlineAt.size() && underlineAt[next] == i) {
+      out.underlined.emplace_back(start, static_cast<int>(out.utf8.size()));
+      ++next;
+    }
+  }
+  return out;
+}
+
+void AddUnderlines(PangoLayout* layout, const ShownText& text) {
+  if (text.underlined.empty()) return;
+  PangoAttrList* existing = pango_layout_get_attributes(layout);
+  PangoAttrList* attrs = existing ? pango_attr_list_copy(existing) : pango_attr_list_new();
+  for (auto [start, end] : text.underlined) {
+    PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    a->start_index = static_cast<guint>(start);
+    a->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attrs, a);
+  }
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+}
+
+// A line of a layout as GDI text places it: lines one cell apart, the baseline `ascent` below
+// the line's top, whatever pango's own line spacing for the face is.
+struct LineBox {
+  PangoLayoutLine* line;
+  int width;  // logical width, pixels
+};
+
+std::vector<LineBox> Lines(PangoLayout* layout, int* maxWidth) {
+  std::vector<LineBox> lines;
+  *maxWidth = 0;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    auto* line = static_cast<PangoLayoutLine*>(l->data);
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    lines.push_back(LineBox{line, PANGO_PIXELS(logical.width)});
+    *maxWidth = std::max(*maxWidth, lines.back().width);
+  }
+  return lines;
+}
+
+void FillBackground(cairo_t* cr, COLORREF color, int x, int y, int w, int h) {
+  qx::SetSourceColor(cr, color);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+namespace qx {
+
+void ShowLayout(cairo_t* cr, PangoLayout* layout, HFONT font, int x, int y) {
+  const FontFace* face = FaceOf(font);
+  int cell = face->ascent + face->descent;
+  int maxWidth = 0;
+  int top = y;
+  for (const LineBox& line : Lines(layout, &maxWidth)) {
+    cairo_move_to(cr, x, top + face->ascent);
+    pango_cairo_show_layout_line(cr, line.line);
+    top += cell;
+  }
+}
+
+}  // namespace qx
+
+int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format) {
+  Dc* dc = BeginDraw(hdc);
+  if (!dc || !rc) return 0;
+  size_t n = TextLength(text, count);
+  ShownText shown = PrepareText(text ? text : L"", n, format);
+  cairo_t* cr = dc->cr;
+  const FontFace* face = FaceOf(dc->font);
+  int cell = face->ascent + face->descent;
+  PangoLayout* layout = qx::MakeLayout(cr, dc->font);
+  pango_layout_set_text(layout, shown.utf8.data(), static_cast<int>(shown.utf8.size()));
+  AddUnderlines(layout, shown);
+  int rcWidth = std::max(0, static_cast<int>(rc->right - rc->left));
+  bool single = format & DT_SINGLELINE;
+  if ((format & DT_WORDBREAK) && !single) {
+    pango_layout_set_width(layout, rcWidth * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  } else if (format & DT_END_ELLIPSIS) {
+    pango_layout_set_width(layout, rcWidth * PANGO_SCALE);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+  }
+  int maxWidth = 0;
+  std::vector<LineBox> lines = Lines(layout, &maxWidth);
+  int height = static_cast<int>(lines.size()) * cell;
+  if (format & DT_CALCRECT) {
+    rc->right = rc->left + maxWidth;
+    rc->bottom = rc->top + height;
+    g_object_unref(layout);
+    return height;
+  }
+  // Vertical placement applies to the whole block of lines, single line or not.
+  int top = rc->top;
+  if (format & DT_VCENTER) top = rc->top + (static_cast<int>(rc->bottom - rc->top) - height) / 2;
+  else if (format & DT_BOTTOM) top = rc->bottom - height;
+  cairo_save(cr);
+  if (!(format & DT_NOCLIP)) {
+    cairo_rectangle(cr, rc->left, rc->top, rcWidth, std::max(0, static_cast<int>(rc->bottom - rc->top)));
+    cairo_clip(cr);
+  }
+  int lineTop = top;
+  for (const LineBox& line : lines) {
+    int x = rc->left;
+    if (format & DT_CENTER) x = rc->left + (rcWidth - line.width) / 2;
+    else if (format & DT_RIGHT) x = rc->right - line.width;
+    if (dc->bkMode == OPAQUE) FillBackground(cr, dc->bkColor, x, lineTop, line.width, cell);
+    qx::SetSourceColor(cr, dc->textColor);
+    cairo_move_to(cr, x, lineTop + face->ascent);
+    pango_cairo_show_layout_line(cr, line.line);
+    lineTop += cell;
+  }
+  cairo_restore(cr);
+  g_object_unref(layout);
+  EndDraw(dc);
+  return (format & (DT_VCENTER | DT_BOTTOM)) ? top - rc->top + height : height;
+}
+
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCWSTR text, UINT count, const int* dx) {
+  (void)dx;  // glyph advances come from the font
+  Dc* dc = BeginDraw(hdc);
+  if (!dc) return FALSE;
+  cairo_t* cr = dc->cr;
+  cairo_save(cr);
+  if (rc && (options & ETO_OPAQUE)) FillBackground(cr, dc->bkColor, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top);
+  if (rc && (options & ETO_CLIPPED)) {
+    cairo_rectangle(cr, rc->left, rc->top, std::max(0L, static_cast<long>(rc->right - rc->left)),
+                    std::max(0L, static_cast<long>(rc->bottom - rc->top)));
+    cairo_clip(cr);
+  }
+  if (text && count > 0) {
+    std::string utf8 = ToUtf8(text, count);
+    PangoLayout* layout = qx::MakeLayout(cr, dc->font);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    if (dc->bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
+      int w = 0, h = 0;
+      pango_layout_get_pixel_size(layout, &w, &h);
+      const FontFace* face = FaceOf(dc->font);
+      FillBackground(cr, dc->bkColor, x, y, w, face->ascent + face->descent);
+    }
+    qx::SetSourceColor(cr, dc->textColor);
+    qx::ShowLayout(cr, layout, dc->font, x, y);
+    g_object_unref(layout);
+  }
+  cairo_restore(cr);
+  EndDraw(dc);
+  return TRUE;
+}
+
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
+  return ExtTextOutW(hdc, x, y, 0, nullptr, text, static_cast<UINT>(TextLength(text, count)), nullptr);
+}
+
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
+  Dc* dc = LookupDc(hdc);
+  if (!dc || !size || count < 0) return FALSE;
+  const FontFace* face = FaceOf(dc->font);
+  size->cx = 0;
+  size->cy = face->ascent + face->descent;
+  if (!text || count == 0) return TRUE;
+  std::string utf8 = ToUtf8(text, static_cast<size_t>(count));
+  PangoLayout* layout = qx::MakeLayout(dc->cr, dc->font);
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  g_object_unref(layout);
+  size->cx = w;
+  return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
+  Dc* dc = LookupDc(hdc);
+  if (!dc || !tm) return FALSE;
+  const FontFace* face = FaceOf(dc->font);
+  tm->tmAscent = face->ascent;
+  tm->tmDescent = face->descent;
+  tm->tmHeight = face->ascent + face->descent;
+  tm->tmInternalLeading = std::max(0, tm->tmHeight - face->emPixels);
+  tm->tmExternalLeading = 0;
+  tm->tmAveCharWidth = face->aveCharWidth;
+  tm->tmMaxCharWidth = face->maxCharWidth;
+  tm->tmWeight = face->weight;
+  return TRUE;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig stores its patterns' values as offsets from the pattern rather than pointers, so
+// the leak checker cannot see that the font caches of pango and cairo still hold them.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

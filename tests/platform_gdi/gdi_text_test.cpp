@@ -1,0 +1,271 @@
+// Fonts and text: face mapping, cell heights, extents, DrawTextW's layout flags and prefixes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/internal.h"
+#include "tests/platform_gdi/canvas.h"
+
+namespace {
+
+HFONT MakeFont(const wchar_t* face, int height, int weight = 0) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirectW(&lf);
+}
+
+// The face pango actually loads for a font handle.
+std::string LoadedFace(HFONT font, int* weight) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  PangoLayout* layout = qx::MakeLayout(cr, font);
+  PangoFont* loaded = pango_context_load_font(pango_layout_get_context(layout), qx::FontDescription(font));
+  PangoFontDescription* desc = pango_font_describe(loaded);
+  std::string family = pango_font_description_get_family(desc);
+  *weight = pango_font_description_get_weight(desc);
+  pango_font_description_free(desc);
+  g_object_unref(loaded);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return family;
+}
+
+TEST(GdiFonts, FaceNamesResolveToPinnedFamilies) {
+  struct Case {
+    const wchar_t* face;
+    int weight;
+    const char* family;
+    bool bold;
+  } cases[] = {
+      {L"Palatino Linotype", 0, "P052", false},  {L"Palatino Linotype", 600, "P052", true},
+      {L"palatino linotype", FW_BOLD, "P052", true}, {L"Tahoma", 0, "DejaVu Sans", false},
+      {L"System", 0, "DejaVu Sans", false},      {L"", 0, "DejaVu Sans", false},
+      {L"Courier New", 0, "DejaVu Sans Mono", false},
+  };
+  for (const Case& c : cases) {
+    HFONT font = MakeFont(c.face, 17, c.weight);
+    int weight = 0;
+    EXPECT_EQ(LoadedFace(font, &weight), c.family) << c.weight;
+    EXPECT_EQ(weight >= PANGO_WEIGHT_BOLD, c.bold) << c.family << " " << c.weight;
+    DeleteObject(font);
+  }
+  int weight = 0;
+  EXPECT_EQ(LoadedFace(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), &weight), "DejaVu Sans");
+  EXPECT_EQ(LoadedFace(nullptr, &weight), "DejaVu Sans");
+}
+
+TEST(GdiFonts, HeightIsTheCellHeight) {
+  Canvas canvas(1, 1);
+  for (int height : {17, -17, 12, 24, 9}) {
+    for (const wchar_t* face : {L"Palatino Linotype", L"Tahoma"}) {
+      HFONT font = MakeFont(face, height, 600);
+      HGDIOBJ old = SelectObject(canvas.dc(), font);
+      TEXTMETRICW tm{};
+      ASSERT_TRUE(GetTextMetricsW(canvas.dc(), &tm));
+      int cell = height < 0 ? -height : height;
+      EXPECT_EQ(tm.tmHeight, cell) << height;
+      EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+      EXPECT_GT(tm.tmAveCharWidth, 0);
+      EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+      EXPECT_EQ(tm.tmWeight, 600);
+      // Lines of text are one cell apart.
+      RECT rc{0, 0, 500, 0};
+      EXPECT_EQ(DrawTextW(canvas.dc(), L"Two\nlines", -1, &rc, DT_CALCRECT), 2 * cell);
+      SelectObject(canvas.dc(), old);
+      DeleteObject(font);
+    }
+  }
+  TEXTMETRICW tm{};
+  GetTextMetricsW(canvas.dc(), &tm);  // the DC's default font
+  EXPECT_EQ(tm.tmHeight, 13);
+  LOGFONTW lf{};
+  EXPECT_EQ(GetObjectW(GetStockObject(SYSTEM_FONT), sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfHeight, 13);
+}
+
+TEST(GdiText, ExtentGrowsWithEveryCharacter) {
+  Canvas canvas(1, 1);
+  HFONT font = MakeFont(L"Palatino Linotype", 17);
+  SelectObject(canvas.dc(), font);
+  const wchar_t* text = L"Hemoglobin A1c, 24-hour urine (mg/dL)";
+  SIZE previous{0, 0};
+  for (int n = 0; n <= static_cast<int>(wcslen(text)); ++n) {
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc(), text, n, &size));
+    EXPECT_EQ(size.cy, 17);
+    if (n > 0) {
+      EXPECT_GT(size.cx, previous.cx) << n;
+    }
+    previous = size;
+  }
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
+class DrawTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { font_ = MakeFont(L"Palatino Linotype", 17, 600); }
+  void TearDown() override { DeleteObject(font_); }
+
+  // Draws text in black on a fresh 200 × 40 canvas and returns the ink's bounding box.
+  RECT InkOf(const wchar_t* text, RECT rc, UINT format, int* result = nullptr) {
+    Canvas canvas(200, 40);
+    SelectObject(canvas.dc(), font_);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    int r = DrawTextW(canvas.dc(), text, -1, &rc, format);
+    if (result) *result = r;
+    RECT ink = canvas.Ink();
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    return ink;
+  }
+
+  SIZE Extent(const wchar_t* text) {
+    Canvas canvas(1, 1);
+    SelectObject(canvas.dc(), font_);
+    SIZE size{};
+    GetTextExtentPoint32W(canvas.dc(), text, static_cast<int>(wcslen(text)), &size);
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    return size;
+  }
+
+  RECT CalcRect(const wchar_t* text, RECT rc, UINT format) {
+    Canvas canvas(1, 1);
+    SelectObject(canvas.dc(), font_);
+    DrawTextW(canvas.dc(), text, -1, &rc, format | DT_CALCRECT);
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    return rc;
+  }
+
+  HFONT font_ = nullptr;
+};
+
+TEST_F(DrawTextTest, AlignmentFlagsPlaceTheLine) {
+  const wchar_t* text = L"Main Index";
+  const RECT rc{10, 5, 190, 35};  // 180 × 30
+  SIZE size = Extent(text);
+  // Without clipping, so that no glyph overhang is cut and every placement shows the same ink.
+  RECT base = InkOf(text, rc, DT_SINGLELINE | DT_NOCLIP);
+  ASSERT_GT(base.right, base.left);
+  struct Case {
+    UINT format;
+    int dx, dy;
+  } cases[] = {
+      {DT_CENTER | DT_VCENTER | DT_SINGLELINE, (180 - size.cx) / 2, (30 - size.cy) / 2},
+      {DT_CENTER | DT_VCENTER, (180 - size.cx) / 2, (30 - size.cy) / 2},  // vertical centring without SINGLELINE too
+      {DT_RIGHT | DT_SINGLELINE, 180 - size.cx, 0},
+      {DT_BOTTOM | DT_SINGLELINE, 0, 30 - size.cy},
+      {0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int result = 0;
+    RECT ink = InkOf(text, rc, c.format | DT_NOCLIP, &result);
+    EXPECT_EQ(ink.left - base.left, c.dx) << std::hex << c.format;
+    EXPECT_EQ(ink.top - base.top, c.dy) << std::hex << c.format;
+    EXPECT_EQ(ink.right - ink.left, base.right - base.left);
+    EXPECT_EQ(result, c.dy + size.cy) << std::hex << c.format;
+  }
+}
+
+TEST_F(DrawTextTest, LineBreaks) {
+  const wchar_t* heading = L"Guidelines for Age-Specific Communication";  // wraps in the 238-pixel band
+  SIZE whole = Extent(heading);
+  ASSERT_GT(whole.cx, 238);
+  struct Case {
+    const wchar_t* text;
+    RECT rc;
+    UINT format;
+    int lines;
+  } cases[] = {
+      {heading, {2, 0, 240, 37}, DT_WORDBREAK, 2},
+      {heading, {2, 0, 240, 37}, 0, 1},  // format 0 breaks only at line feeds
+      {L"One\nTwo\r\nThree", {0, 0, 200, 60}, 0, 3},
+      {L"One\nTwo", {0, 0, 200, 60}, DT_SINGLELINE, 1},
+      {L"One\nTwo", {0, 0, 200, 60}, DT_SINGLELINE | DT_WORDBREAK, 1},
+      {L"Word", {0, 0, 1, 60}, DT_WORDBREAK, 1},  // a word wider than the rectangle is not broken
+  };
+  for (const Case& c : cases) {
+    RECT calc = CalcRect(c.text, c.rc, c.format);
+    EXPECT_EQ(calc.bottom - calc.top, c.lines * 17) << c.format;
+    EXPECT_EQ(calc.left, c.rc.left);
+  }
+  // The rectangle computed for one line is as wide as the text.
+  RECT one = CalcRect(L"Main Index", RECT{3, 24, 80, 41}, DT_SINGLELINE);
+  EXPECT_EQ(one.right - one.left, Extent(L"Main Index").cx);
+  // A wrapped text is as wide as its longest line, and its ink covers two lines.
+  RECT two = CalcRect(heading, RECT{2, 0, 240, 37}, DT_WORDBREAK);
+  EXPECT_LE(two.right, 240);
+  EXPECT_GT(two.right - two.left, 238 / 2);
+  RECT ink = InkOf(heading, RECT{2, 0, 200, 40}, DT_WORDBREAK);
+  EXPECT_GT(ink.bottom - ink.top, 17);
+}
+
+TEST_F(DrawTextTest, AmpersandPrefixes) {
+  struct Case {
+    const wchar_t* text;
+    UINT format;
+    const wchar_t* shown;
+  } cases[] = {
+      {L"&File", 0, L"File"},
+      {L"A&&B", 0, L"A&B"},
+      {L"A&&B", DT_NOPREFIX, L"A&&B"},
+      {L"Trailing&", 0, L"Trailing"},
+      {L"Agree && Don't Show Again", DT_SINGLELINE, L"Agree & Don't Show Again"},
+  };
+  for (const Case& c : cases) {
+    RECT calc = CalcRect(c.text, RECT{0, 0, 400, 40}, c.format);
+    EXPECT_EQ(calc.right - calc.left, Extent(c.shown).cx) << static_cast<const void*>(c.text);
+  }
+  // The character after a single ampersand is underlined: ink reaches below the baseline.
+  RECT plain = InkOf(L"File", RECT{0, 0, 200, 40}, 0);
+  RECT marked = InkOf(L"&File", RECT{0, 0, 200, 40}, 0);
+  EXPECT_GT(marked.bottom, plain.bottom);
+  EXPECT_EQ(marked.left, plain.left);
+}
+
+TEST_F(DrawTextTest, ClipsToTheRectangleUnlessNoClip) {
+  RECT clipped = InkOf(L"WWWWWWWWWW", RECT{0, 0, 20, 20}, DT_SINGLELINE);
+  EXPECT_LE(clipped.right, 20);
+  RECT free = InkOf(L"WWWWWWWWWW", RECT{0, 0, 20, 20}, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(free.right, 20);
+}
+
+TEST_F(DrawTextTest, OpaqueBackgroundCoversTheTextBox) {
+  SIZE size = Extent(L"Home");
+  for (bool textOut : {false, true}) {
+    Canvas canvas(100, 40);
+    SelectObject(canvas.dc(), font_);
+    SetBkColor(canvas.dc(), RGB(255, 0, 0));
+    RECT rc{7, 9, 100, 40};
+    if (textOut) TextOutW(canvas.dc(), 7, 9, L"Home", 4);
+    else DrawTextW(canvas.dc(), L"Home", -1, &rc, 0);
+    RECT ink = canvas.Ink();
+    EXPECT_EQ(ink.left, 7);
+    EXPECT_EQ(ink.top, 9);
+    EXPECT_EQ(ink.right, 7 + size.cx);
+    EXPECT_EQ(ink.bottom, 9 + size.cy);
+    EXPECT_EQ(GetPixel(canvas.dc(), 7, 9), RGB(255, 0, 0));
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+  }
+}
+
+TEST_F(DrawTextTest, TextColourIsTheDcs) {
+  Canvas canvas(60, 20);
+  SelectObject(canvas.dc(), font_);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  SetTextColor(canvas.dc(), RGB(0, 0, 255));
+  EXPECT_EQ(qx::DcTextColor(canvas.dc()), RGB(0, 0, 255));
+  EXPECT_EQ(qx::DcFont(canvas.dc()), font_);
+  RECT rc{0, 0, 60, 20};
+  DrawTextW(canvas.dc(), L"IIII", -1, &rc, DT_SINGLELINE);
+  // The stems of the letters are solid text colour somewhere.
+  bool blue = false;
+  for (int y = 0; y < 20 && !blue; ++y)
+    for (int x = 0; x < 60 && !blue; ++x) blue = GetPixel(canvas.dc(), x, y) == RGB(0, 0, 255);
+  EXPECT_TRUE(blue);
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+}
+
+}  // namespace
