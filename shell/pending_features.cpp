@@ -13,7 +13,6 @@ HWND OpenPanels(HWND, int) { return nullptr; }
 HWND OpenBibliography(HWND, int) { return nullptr; }
 HWND OpenHistoryWindow(HWND) { return nullptr; }
 void GoBack(int) {}
-void GoHome() {}
 void SaveTrailOnExit() {}
 
 INT_PTR InformationDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {

@@ -1,0 +1,449 @@
+// The lookup window.
+#include "browse/lookup.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "browse/list_rows.h"
+#include "browse/sublists.h"
+#include "content/codepage.h"
+#include "content/content_path.h"
+#include "content/pdb.h"
+#include "monograph/monograph.h"
+#include "navigation/history.h"
+#include "navigation/trail.h"
+#include "platform/commctrl.h"
+#include "platform/shell.h"
+#include "render/markup.h"
+#include "resources/resource_ids.h"
+#include "shell/globals.h"
+
+SCROLLINFO g_siLookup = {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 1, 4711, kLookupPage, 1, 0};
+int g_pageRecords[14];
+int g_bLookupRaised;
+int g_bTypedSearch;
+int g_bSkipNextScroll;
+wchar_t g_szEntryName[kEntryNameMax + 1];
+wchar_t g_szTestName[kTestNameMax + 1];
+
+namespace {
+const wchar_t kClassName[] = L"MONOGRAPH";
+constexpr int kNameWidthLimit = 190;
+constexpr int kSearchTextMax = 255;
+
+unsigned char* g_heldIndex;
+HIMAGELIST g_lookupImages;
+
+HWND List(HWND lookup) { return GetDlgItem(lookup, kIdLookupList); }
+HWND Scroll(HWND lookup) { return GetDlgItem(lookup, kIdLookupScroll); }
+HWND Box(HWND lookup) { return GetDlgItem(lookup, kIdLookupBox); }
+
+FILE* OpenIndexDatabase() {
+  char path[kContentPathBuffer];
+  BuildContentPath(IndexDatabaseOf(g_nTab), path);
+  return PdbOpen(path);
+}
+
+int& TopOfTab() { return g_nTab == 3 ? g_nTopTestName : g_nTopMainIndex; }
+int& RowOfTab() { return g_nTab == 3 ? g_nRowTestName : g_nRowMainIndex; }
+
+void SetScrollPage(HWND lookup, int page) {
+  g_siLookup.nPage = UINT(page);
+  SCROLLINFO si = {sizeof si, SIF_PAGE, 0, 0, UINT(page), 0, 0};
+  SetScrollInfo(Scroll(lookup), SB_CTL, &si, TRUE);
+}
+
+// The list cannot be longer than its database: the scroll range follows the record count.
+void ClampLength(HWND lookup, unsigned count) {
+  if (count >= unsigned(g_nIndexLength)) return;
+  g_nIndexLength = int(count);
+  g_siLookup.nMax = g_nIndexLength;
+  SCROLLINFO si = {sizeof si, SIF_RANGE, 1, g_nIndexLength, 0, 0, 0};
+  SetScrollInfo(Scroll(lookup), SB_CTL, &si, TRUE);
+}
+
+std::wstring ListName(const std::string& name) {
+  std::wstring text = CodePageToWideString(name);
+  StripMarkupPair(text, L"<fg>", L"</fg>");
+  StripMarkupPair(text, L"<sub>", L"</sub>");
+  StripMarkupPair(text, L"<ch>", L"</ch>");
+  return text;
+}
+
+void Raise(HWND lookup) {
+  SHSipPreference(lookup, SIP_UP);
+  g_bLookupRaised = 1;
+  g_bTypedSearch = 1;
+  SetScrollPage(lookup, kLookupRaisedPage);
+  LayoutLookup(lookup, kLayoutRaised);
+}
+
+void OnCreate(HWND hwnd) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  int w = rc.right, h = rc.bottom;
+  g_lookupImages = CreateEntryImages();
+  CreateEntryList(hwnd, kIdLookupList, 2, 3, w - 16, h - 31, 210, 30, g_lookupImages);
+  HWND label = CreateWindowExW(0, L"STATIC", L"Lookup", WS_CHILD | WS_VISIBLE | SS_LEFT, 2, h - 43, 50, 24, hwnd,
+                               HMENU(intptr_t(kIdLookupLabel)), g_hInst, nullptr);
+  SendMessageW(label, WM_SETFONT, WPARAM(g_hFontBold), TRUE);
+  CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_LEFT, 53, h - 43, 165, 17, hwnd,
+                  HMENU(intptr_t(kIdLookupBox)), g_hInst, nullptr);
+  CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | SBS_VERT, w - 14, 3, 13, h - 31, hwnd,
+                  HMENU(intptr_t(kIdLookupScroll)), g_hInst, nullptr);
+  g_siLookup = {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 1, g_nIndexLength, kLookupPage, 1, 0};
+  SetScrollInfo(Scroll(hwnd), SB_CTL, &g_siLookup, TRUE);
+  CreateDetailListWindow(hwnd);
+  bool fresh = CurrentPlace.major == 0 && CurrentPlace.minor == 0 && CurrentPlace.testNo == 0;
+  FillLookupPage(hwnd, fresh ? 0 : CurrentPlace.major - 1);
+}
+
+void OnDestroy() {
+  g_detailRecords.clear();
+  PdbFreeRecord(g_heldIndex);
+  g_heldIndex = nullptr;
+  FreeSubListRecords();
+  if (g_lookupImages) ImageList_Destroy(g_lookupImages);
+  g_lookupImages = nullptr;
+}
+
+void OnScroll(HWND hwnd, WPARAM wp) {
+  HWND scroll = Scroll(hwnd);
+  int p = GetScrollPos(scroll, SB_CTL);
+  CloseSubLists();
+  int page = int(g_siLookup.nPage);
+  int t;
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: t = p - 1; break;
+    case SB_LINEDOWN: t = p + 1; break;
+    case SB_PAGEUP: t = p - page + 1; break;
+    case SB_PAGEDOWN: t = p + page - 1; break;
+    case SB_THUMBTRACK: t = HIWORD(wp); break;
+    default: t = p; break;
+  }
+  if (t > g_nIndexLength - kLookupPage) t = g_nIndexLength - kLookupPage;
+  if (t < 1) t = 1;
+  if (!g_bSkipNextScroll) {
+    SetScrollPos(scroll, SB_CTL, t, TRUE);
+    CurrentPlace.major = t;
+    TopOfTab() = t;
+    FillLookupPage(hwnd, t - 1);
+  }
+  g_bSkipNextScroll = 0;
+  if (g_bLookupRaised && t == g_nIndexLength - kLookupPage) FillLookupPage(hwnd, t + 4);
+}
+
+void OnListKey(HWND hwnd, WORD key) {
+  HWND list = List(hwnd);
+  int row = FocusedRow(list);
+  int p = GetScrollPos(Scroll(hwnd), SB_CTL);
+  if (key == VK_DOWN && row == kLookupPage - 1) {
+    SendMessageW(hwnd, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, p + 1), LPARAM(Scroll(hwnd)));
+    SelectRow(list, kLookupPage - 1);
+  } else if (key == VK_UP && row == 0) {
+    if (p != 1) SendMessageW(hwnd, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, p - 1), LPARAM(Scroll(hwnd)));
+    SelectRow(list, 0);
+  } else if (key == VK_RETURN) {
+    NMLISTVIEW lv = {};
+    lv.hdr.hwndFrom = list;
+    lv.hdr.idFrom = kIdLookupList;
+    lv.hdr.code = NM_CLICK;
+    lv.iItem = row;
+    lv.iSubItem = 0;
+    SendMessageW(hwnd, WM_NOTIFY, kIdLookupList, LPARAM(&lv));
+  }
+}
+
+void CopyName(wchar_t* dst, size_t max, const std::wstring& src) {
+  wcsncpy(dst, src.c_str(), max);
+  dst[max] = 0;
+}
+
+void OnListClick(HWND hwnd, const NMLISTVIEW* lv) {
+  HWND list = List(hwnd);
+  SetPlaceCode("T");
+  int row = lv->iItem;
+  if (row < 0 || row >= RowCount(list)) return;
+  if (lv->iSubItem == 1) {
+    if (RowText(list, row, 1) != kMoreMark) return;
+    CopyName(g_szEntryName, kEntryNameMax, RowText(list, row, 0));
+    MessageBoxW(hwnd, g_szEntryName, L"", MB_OK);
+    SetFocus(list);
+    return;
+  }
+  RowOfTab() = row;
+  bool subVisible = (g_hwndSubList && IsWindowVisible(g_hwndSubList)) ||
+                    (g_hwndDetailList && IsWindowVisible(g_hwndDetailList));
+  if (subVisible) {
+    SetPlaceCode("M");
+    CurrentPlace.major = 1;
+    CloseSubLists();
+    return;
+  }
+  SHSipPreference(hwnd, SIP_DOWN);
+  LayoutLookup(hwnd, kLayoutNormal);
+  g_bLookupRaised = 0;
+  CurrentPlace.minor = row;
+  CurrentPlace.major = GetScrollPos(Scroll(hwnd), SB_CTL) + (g_bTypedSearch ? 1 : 0);
+  g_bTypedSearch = 0;
+  CopyName(g_szEntryName, kEntryNameMax, RowText(list, row, 0));
+  OpenIndexEntry(hwnd, g_pageRecords[row]);
+  HWND tests = g_hwndSubList ? GetDlgItem(g_hwndSubList, kIdTestList) : nullptr;
+  int rows = tests ? RowCount(tests) : 0;
+  if (tests && rows == 1) {
+    CopyName(g_szTestName, kTestNameMax, RowText(tests, 0, 0));
+    ShowWindow(hwnd, SW_HIDE);
+    int testNo = g_testNumbers.empty() ? 0 : g_testNumbers[0];
+    g_testNumbers.clear();
+    g_nLastTest = -1;
+    if (g_hwndSubList) DestroyWindow(g_hwndSubList);
+    g_hwndSubList = nullptr;
+    OpenChosenTest(testNo, g_szTestName);
+  } else if (tests && rows > 1) {
+    ShowWindow(g_hwndSubList, SW_SHOW);
+    SetFocus(tests);
+  } else if (!tests) {
+    HWND details = GetDlgItem(g_hwndDetailList, kIdDetailList);
+    if (RowCount(details) > 0) {
+      ShowWindow(g_hwndDetailList, SW_SHOW);
+      SetFocus(details);
+    }
+  } else {
+    // A test list whose tests cannot be read opens nothing.
+    if (g_hwndSubList) DestroyWindow(g_hwndSubList);
+    g_hwndSubList = nullptr;
+  }
+}
+
+LRESULT OnNotify(HWND hwnd, const NMHDR* hdr) {
+  if (hdr->idFrom != UINT_PTR(kIdLookupList)) return 0;
+  if (hdr->code == NM_CLICK) OnListClick(hwnd, reinterpret_cast<const NMLISTVIEW*>(hdr));
+  else if (hdr->code == LVN_KEYDOWN) OnListKey(hwnd, reinterpret_cast<const NMLVKEYDOWN*>(hdr)->wVKey);
+  return 0;
+}
+
+void OnBoxCommand(HWND hwnd, int code) {
+  if (code == EN_SETFOCUS) {
+    Raise(hwnd);
+    CloseSubLists();
+  } else if (code == EN_KILLFOCUS) {
+    SHSipPreference(hwnd, SIP_FORCEDOWN);
+    g_bLookupRaised = 0;
+    SetScrollPage(hwnd, kLookupPage);
+    LayoutLookup(hwnd, kLayoutNormal);
+    UpdateWindow(hwnd);
+  } else if (code == EN_CHANGE) {
+    wchar_t text[kSearchTextMax + 1] = {};
+    GetWindowTextW(Box(hwnd), text, kSearchTextMax + 1);
+    SearchIndex(hwnd, text);
+  }
+}
+
+void OnTap(HWND hwnd, int x, int y) {
+  if (x > 215 && x < 240 && y > 203 && y < 223) {
+    Raise(hwnd);
+    SetFocus(Box(hwnd));
+    g_bSkipNextScroll = 0;
+  } else if (x > 215 && x < 240 && y > 113 && y < 138) {
+    SetScrollPage(hwnd, kLookupPage);
+    g_bLookupRaised = 0;
+    SHSipPreference(hwnd, SIP_DOWN);
+    LayoutLookup(hwnd, kLayoutNormal);
+    SetFocus(List(hwnd));
+    g_bSkipNextScroll = 1;
+  }
+  CloseSubLists();
+}
+
+void OnPaint(HWND hwnd) {
+  HBITMAP keyboard = LoadBitmapW(g_hInst, MAKEINTRESOURCE(IDB_KEYBOARD));
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  HGDIOBJ oldFont = SelectObject(dc, g_hFontBold);
+  HGDIOBJ oldPen = SelectObject(dc, g_hPenRule);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  int x = rc.right - 20, y = g_bLookupRaised ? rc.bottom - 104 : rc.right - 31;
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ oldBitmap = SelectObject(mem, keyboard);
+  BitBlt(dc, x, y, 19, 14, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, oldBitmap);
+  DeleteDC(mem);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldFont);
+  EndPaint(hwnd, &ps);
+  DeleteObject(keyboard);
+  if (g_bLookupRaised) SHSipPreference(hwnd, SIP_UP);
+  else if (GetFocus() != List(hwnd) && IsWindowVisible(hwnd) && !(g_hwndSubList && IsWindowVisible(g_hwndSubList)) &&
+           !(g_hwndDetailList && IsWindowVisible(g_hwndDetailList)))
+    SetFocus(List(hwnd));
+  SHFullScreen(hwnd, SHFS_HIDESIPBUTTON);
+}
+
+bool IndexName(int record, void* ctx, std::wstring* name) {
+  IndexRecord entry;
+  if (!ReadIndexRecord(record, static_cast<FILE*>(ctx), &entry)) return false;
+  *name = CodePageToWideString(entry.name);
+  return true;
+}
+
+// Case-insensitive comparison of whole strings, character by character on lower-case forms.
+int CompareNoCase(const std::wstring& a, const wchar_t* b) {
+  size_t i = 0;
+  for (;; i++) {
+    wint_t ca = i < a.size() ? towlower(wint_t(a[i])) : 0;
+    wint_t cb = towlower(wint_t(b[i]));
+    if (ca != cb || ca == 0) return int(ca) - int(cb);
+  }
+}
+}  // namespace
+
+const wchar_t* IndexDatabaseOf(int tab) { return tab == 3 ? L"QLXTstName.pdb" : L"QLXIdxMst.pdb"; }
+
+int SearchNames(int n, const wchar_t* text, bool (*nameOf)(int, void*, std::wstring*), void* ctx) {
+  int low = 0, high = n;  // the answer lies in [low, high]
+  while (low < high) {
+    int mid = low + (high - low) / 2;
+    std::wstring name;
+    int cmp = nameOf(mid + 1, ctx, &name) ? CompareNoCase(name, text) : -1;
+    if (cmp == 0) return mid;
+    if (cmp < 0) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
+HWND OpenLookupWindow(HWND parent) {
+  WNDCLASSW wc = {};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = LookupWndProc;
+  wc.hInstance = g_hInst;
+  wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = kClassName;
+  RegisterClassW(&wc);
+  RECT main, toolbar = {};
+  GetClientRect(parent, &main);
+  GetClientRect(g_hwndToolbar, &toolbar);
+  g_hwndLookup = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 43, main.right,
+                                 main.bottom - toolbar.bottom - 40, parent, nullptr, g_hInst, nullptr);
+  if (!g_hwndLookup) return nullptr;
+  LayoutLookup(g_hwndLookup, kLayoutNormal);
+  for (int id : {kIdLookupLabel, kIdLookupBox, kIdLookupScroll}) ShowWindow(GetDlgItem(g_hwndLookup, id), SW_SHOW);
+  HWND list = List(g_hwndLookup);
+  SetFocus(list);
+  SelectRow(list, 0);
+  return g_hwndLookup;
+}
+
+LRESULT LookupWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE: OnCreate(hwnd); return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_PAINT: OnPaint(hwnd); return 0;
+    case WM_VSCROLL: OnScroll(hwnd, wp); return 0;
+    case WM_NOTIFY: return OnNotify(hwnd, reinterpret_cast<const NMHDR*>(lp));
+    case WM_LBUTTONDOWN: OnTap(hwnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+    case WM_COMMAND:
+      if (LOWORD(wp) == kIdLookupBox) {
+        OnBoxCommand(hwnd, HIWORD(wp));
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+int ReadIndexRecord(int n, FILE* db, IndexRecord* out) {
+  PdbFreeRecord(g_heldIndex);
+  g_heldIndex = nullptr;
+  if (!db || n <= 0) return 0;
+  g_heldIndex = PdbReadRecord(db, unsigned(n));
+  if (!g_heldIndex) return 0;
+  unsigned length = PdbRecordSize(db, unsigned(n));
+  PdbDecodeRecord(g_heldIndex, length);
+  return SplitIndexRecord(g_heldIndex, length, out) ? 1 : 0;
+}
+
+void FillLookupPage(HWND lookup, int first) {
+  for (int& r : g_pageRecords) r = 0;
+  if (g_bLookupRaised && first > g_nIndexLength - kLookupRaisedPage) first = g_nIndexLength - 7;
+  if (first < 0) first = 0;
+  HWND list = List(lookup);
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  FILE* db = OpenIndexDatabase();
+  if (!db) return;
+  unsigned count = PdbRecordCount(db);
+  ClampLength(lookup, count);
+  // A record that cannot be read is passed over; the page still ends after the last record.
+  int rows = 0;
+  for (long n = long(first) + 1; rows < kLookupPage && n <= long(count); n++) {
+    IndexRecord entry;
+    if (!ReadIndexRecord(int(n), db, &entry)) continue;
+    g_pageRecords[rows] = int(entry.self);
+    AppendEntryRow(list, ListName(entry.name), EntryKind(entry.tests), kNameWidthLimit);
+    rows++;
+  }
+  PdbClose(db);
+}
+
+void SearchIndex(HWND lookup, const wchar_t* text) {
+  FILE* db = OpenIndexDatabase();
+  if (!db) return;
+  int n = int(PdbRecordCount(db));
+  int r = SearchNames(n, text, IndexName, db);
+  PdbClose(db);
+  FillLookupPage(lookup, r);
+  SetScrollPos(Scroll(lookup), SB_CTL, r, TRUE);
+  TopOfTab() = r + 1;
+}
+
+void SearchFromLookupBox(HWND lookup) {
+  wchar_t text[kSearchTextMax + 1] = {};
+  GetWindowTextW(Box(lookup), text, kSearchTextMax + 1);
+  if (text[0]) SearchIndex(lookup, text);
+}
+
+void LayoutLookup(HWND lookup, LookupLayout layout) {
+  RECT rc;
+  GetClientRect(lookup, &rc);
+  int w = rc.right, h = rc.bottom;
+  bool raised = layout == kLayoutRaised;
+  MoveWindow(List(lookup), 2, 3, w - 16, raised ? h - 119 : h - 31, TRUE);
+  MoveWindow(Scroll(lookup), w - 14, 3, 13, raised ? h - 116 : h - 31, TRUE);
+  MoveWindow(GetDlgItem(lookup, kIdLookupLabel), 2, raised ? h - 105 : h - 21, 50, 24, TRUE);
+  MoveWindow(Box(lookup), 53, raised ? h - 105 : h - 21, 165, 17, TRUE);
+  InvalidateRect(lookup, nullptr, TRUE);
+}
+
+void OpenIndexEntry(HWND lookup, int record) {
+  FILE* db = OpenIndexDatabase();
+  if (!db) return;
+  IndexRecord entry;
+  // An entry that cannot be read leaves both sub-index lists empty, so it opens nothing.
+  SendMessageW(GetDlgItem(g_hwndDetailList, kIdDetailList), LVM_DELETEALLITEMS, 0, 0);
+  if (ReadIndexRecord(record, db, &entry)) {
+    if (!entry.tests.empty()) {
+      g_bSubListFromIndex = 1;
+      if (g_hwndSubList && IsWindow(g_hwndSubList)) DestroyWindow(g_hwndSubList);
+      CreateSubListWindow(lookup);
+      ParseTestList(CodePageToWideString(entry.tests));
+      FillSubList();
+    } else {
+      FillDetailList(int(entry.firstDetail), int(entry.lastDetail));
+    }
+  }
+  PdbClose(db);
+}
+
+void OpenChosenTest(int testNo, const wchar_t* name) {
+  wcscpy(g_szHeading, L"Lab or Diagnostic Test (Lookup)");
+  InvalidateRect(g_hwndMain, nullptr, TRUE);
+  CurrentPlace.testNo = testNo;
+  AddToHistory(testNo);
+  if (testNo < 0) PopLastEntryUnlessBase();
+  SetPlaceCode("T");
+  AppendPlace();
+  CurrentPlace.minor = 0;
+  OpenMonograph(g_hwndMain, testNo, name);
+}
