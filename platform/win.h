@@ -485,7 +485,7 @@ typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
 #define LF_FACESIZE 32
 struct LOGFONTW {
-  LONG lfHeight;  // pixels; negative or positive, the magnitude is the character height
+  LONG lfHeight;  // pixels: positive, the cell height (ascent + descent); negative, the em height
   LONG lfWidth;
   LONG lfEscapement;
   LONG lfOrientation;

@@ -14,6 +14,7 @@ namespace {
 // The default UI font (stock fonts, a null font, "System", "Tahoma", no face): its cell height.
 constexpr int kDefaultCellHeight = 13;
 constexpr const char* kDefaultFamily = "DejaVu Sans";
+constexpr int kMaxHeight = 2000;
 
 // Sizes are fitted on this grid (pango units per step) so that every machine finds the same size.
 constexpr int kSizeStep = PANGO_SCALE / 16;
@@ -86,48 +87,58 @@ int TextWidth(PangoFontDescription* desc, const char* text) {
   return w;
 }
 
-// Resolves family, weight, slant and cell height to a sized description and GDI-style metrics:
-// lines one cell apart, the baseline `ascent` below a line's top. With namedCell the em is 3/4
-// of the cell; otherwise the size is the largest on the grid whose hinted ascent + descent fits
-// the cell, so that nothing of a glyph reaches outside its line.
-std::unique_ptr<FontFace> ResolveFace(const std::string& family, int weight, bool italic, int cell, bool namedCell) {
+// What a LOGFONTW asks for, after the face name is mapped.
+struct FaceRequest {
+  std::string family;
+  int weight;
+  bool italic;
+  int height;      // as lfHeight: positive the cell height, negative the em (character) height
+  bool namedCell;  // the em takes 3/4 of the cell rather than the family's own proportion
+};
+
+// Resolves a request to a sized description and GDI-style metrics: lines one cell apart, the
+// baseline `ascent` below a line's top. For a cell height without namedCell the size is the
+// largest on the grid whose hinted ascent + descent fits the cell, so that nothing of a glyph
+// reaches outside its line.
+std::unique_ptr<FontFace> ResolveFace(const FaceRequest& r) {
   auto face = std::make_unique<FontFace>();
   PangoFontDescription* desc = pango_font_description_new();
-  pango_font_description_set_family(desc, family.c_str());
-  pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
-  pango_font_description_set_style(desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  int ascent = 0, descent = 0;
-  int size = 0;
-  if (namedCell) {
-    size = static_cast<int>(static_cast<long long>(cell) * PANGO_SCALE * kNamedCellPerEmDen / kNamedCellPerEmNum);
-    size = std::max(size - size % kSizeStep, kSizeStep);
+  pango_font_description_set_family(desc, r.family.c_str());
+  pango_font_description_set_weight(desc, static_cast<PangoWeight>(r.weight));
+  pango_font_description_set_style(desc, r.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  auto onGrid = [](long long size) { return static_cast<int>(std::max<long long>(size - size % kSizeStep, kSizeStep)); };
+  int ascent = 0, descent = 0, cell = 0, size = 0;
+  if (r.height < 0) {
+    size = onGrid(static_cast<long long>(-r.height) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(desc, size);
+    cell = HintedCell(desc, &ascent, &descent);
+    if (r.namedCell) cell = (-r.height * kNamedCellPerEmNum + kNamedCellPerEmDen / 2) / kNamedCellPerEmDen;
+  } else if (r.namedCell) {
+    cell = r.height;
+    size = onGrid(static_cast<long long>(cell) * PANGO_SCALE * kNamedCellPerEmDen / kNamedCellPerEmNum);
     pango_font_description_set_absolute_size(desc, size);
     HintedCell(desc, &ascent, &descent);
-    descent = std::min(descent, cell);
-    ascent = cell - descent;
   } else {
+    cell = r.height;
     // The family's cell-to-em ratio, measured where hinting does not round it.
     constexpr int kReference = 1000;
     pango_font_description_set_absolute_size(desc, kReference * PANGO_SCALE);
-    int refAscent = 0, refDescent = 0;
-    int refCell = HintedCell(desc, &refAscent, &refDescent);
+    int refCell = HintedCell(desc, &ascent, &descent);
     if (refCell <= 0) refCell = kReference;
-    size = static_cast<int>(static_cast<long long>(cell) * kReference * PANGO_SCALE / refCell);
-    size = std::max(size - size % kSizeStep, kSizeStep);
+    size = onGrid(static_cast<long long>(cell) * kReference * PANGO_SCALE / refCell);
     int lowest = size * 4 / 5;
     for (;;) {
       pango_font_description_set_absolute_size(desc, size);
       if (HintedCell(desc, &ascent, &descent) <= cell || size - kSizeStep < lowest || size <= kSizeStep) break;
       size -= kSizeStep;
     }
-    descent = std::min(descent, cell);
-    ascent = cell - descent;  // a cell the size search could not reach exactly keeps its height
   }
+  // The spare height of the cell (internal leading) lies above the capitals.
+  face->descent = std::min(descent, cell);
+  face->ascent = cell - face->descent;
   face->desc = desc;
-  face->ascent = ascent;
-  face->descent = descent;
   face->emPixels = PANGO_PIXELS(size);
-  face->weight = weight;
+  face->weight = r.weight;
   if (PangoFontMetrics* m = LoadMetrics(desc)) {
     face->aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
     pango_font_metrics_unref(m);
@@ -136,13 +147,13 @@ std::unique_ptr<FontFace> ResolveFace(const std::string& family, int weight, boo
   return face;
 }
 
-const FontFace* CachedFace(const std::string& family, int weight, bool italic, int cell, bool namedCell) {
+const FontFace* CachedFace(const FaceRequest& r) {
   static auto* cache = new std::map<std::string, std::unique_ptr<FontFace>>;
-  std::string key = family + '|' + std::to_string(weight) + '|' + (italic ? 'i' : 'n') + '|' + std::to_string(cell) +
-                    (namedCell ? "|n" : "");
+  std::string key = r.family + '|' + std::to_string(r.weight) + '|' + (r.italic ? 'i' : 'n') + '|' +
+                    std::to_string(r.height) + (r.namedCell ? "|n" : "");
   auto it = cache->find(key);
   if (it != cache->end()) return it->second.get();
-  return cache->emplace(key, ResolveFace(family, weight, italic, cell, namedCell)).first->second.get();
+  return cache->emplace(key, ResolveFace(r)).first->second.get();
 }
 
 }  // namespace
@@ -219,15 +230,15 @@ PangoContext* SharedPangoContext() {
 const FontFace* FaceOf(HFONT handle) {
   Font* font = LookupFont(handle);
   if (font && font->face) return font->face;
-  if (!font) return CachedFace(kDefaultFamily, FW_NORMAL, false, kDefaultCellHeight, false);
+  if (!font) return CachedFace(FaceRequest{kDefaultFamily, FW_NORMAL, false, kDefaultCellHeight, false});
   const LOGFONTW& lf = font->logfont;
-  long cell = lf.lfHeight < 0 ? -static_cast<long>(lf.lfHeight) : lf.lfHeight;
-  if (cell == 0) cell = kDefaultCellHeight;
-  cell = std::min(cell, 2000L);
-  int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(static_cast<int>(lf.lfWeight), 100, 1000);
-  bool namedCell = false;
-  std::string family = FamilyForFace(lf.lfFaceName, &namedCell);
-  font->face = CachedFace(family, weight, lf.lfItalic != 0, static_cast<int>(cell), namedCell);
+  FaceRequest r;
+  r.family = FamilyForFace(lf.lfFaceName, &r.namedCell);
+  r.weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(static_cast<int>(lf.lfWeight), 100, 1000);
+  r.italic = lf.lfItalic != 0;
+  r.height = std::clamp(static_cast<int>(lf.lfHeight), -kMaxHeight, kMaxHeight);
+  if (r.height == 0) r.height = kDefaultCellHeight;
+  font->face = CachedFace(r);
   return font->face;
 }
 

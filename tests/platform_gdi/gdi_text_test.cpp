@@ -57,28 +57,53 @@ TEST(GdiFonts, FaceNamesResolveToPinnedFamilies) {
   EXPECT_EQ(LoadedFace(nullptr, &weight), "DejaVu Sans");
 }
 
-TEST(GdiFonts, HeightIsTheCellHeight) {
+// Height of the ink of a capital H: what the eye takes as the size of a font.
+int CapitalHeight(HFONT font) {
+  Canvas canvas(60, 60);
+  SelectObject(canvas.dc(), font);
+  TextOutW(canvas.dc(), 2, 2, L"H", 1);
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+  RECT ink = canvas.Ink();
+  return ink.bottom - ink.top;
+}
+
+TEST(GdiFonts, PositiveHeightIsTheCellNegativeTheEm) {
   Canvas canvas(1, 1);
-  for (int height : {17, -17, 12, 24, 9}) {
+  for (int height : {17, 12, 24, 9}) {
     for (const wchar_t* face : {L"Palatino Linotype", L"Tahoma"}) {
-      HFONT font = MakeFont(face, height, 600);
-      HGDIOBJ old = SelectObject(canvas.dc(), font);
+      HFONT cellFont = MakeFont(face, height, 600);
+      HFONT emFont = MakeFont(face, -height, 600);
+      HGDIOBJ old = SelectObject(canvas.dc(), cellFont);
       TEXTMETRICW tm{};
       ASSERT_TRUE(GetTextMetricsW(canvas.dc(), &tm));
-      int cell = height < 0 ? -height : height;
-      EXPECT_EQ(tm.tmHeight, cell) << height;
+      EXPECT_EQ(tm.tmHeight, height);
       EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
       EXPECT_GT(tm.tmAveCharWidth, 0);
       EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
       EXPECT_EQ(tm.tmWeight, 600);
       // Lines of text are one cell apart.
       RECT rc{0, 0, 500, 0};
-      EXPECT_EQ(DrawTextW(canvas.dc(), L"Two\nlines", -1, &rc, DT_CALCRECT), 2 * cell);
+      EXPECT_EQ(DrawTextW(canvas.dc(), L"Two\nlines", -1, &rc, DT_CALCRECT), 2 * height);
+      SelectObject(canvas.dc(), emFont);
+      GetTextMetricsW(canvas.dc(), &tm);
+      EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, height);
+      EXPECT_GT(tm.tmHeight, height);
+      EXPECT_GT(CapitalHeight(emFont), CapitalHeight(cellFont));
       SelectObject(canvas.dc(), old);
-      DeleteObject(font);
+      DeleteObject(cellFont);
+      DeleteObject(emFont);
     }
   }
+  // The serif face keeps a quarter of its cell above the capitals: a 17-pixel cell has a
+  // 12.75-pixel em, and the capitals stand about 9 pixels tall.
+  HFONT normal = MakeFont(L"Palatino Linotype", 17);
+  SelectObject(canvas.dc(), normal);
   TEXTMETRICW tm{};
+  GetTextMetricsW(canvas.dc(), &tm);
+  EXPECT_EQ(tm.tmInternalLeading, 17 - 13);  // the em rounded to whole pixels
+  EXPECT_NEAR(CapitalHeight(normal), 9, 1);
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(normal);
   GetTextMetricsW(canvas.dc(), &tm);  // the DC's default font
   EXPECT_EQ(tm.tmHeight, 13);
   LOGFONTW lf{};
