@@ -125,13 +125,20 @@ void WaitForInput(int scriptFd) {
   PollDescriptors(scriptFd, 0);
 }
 
+// Ends the run where it stands. Windows, surfaces and fonts still alive are left to the end of the
+// process: no window procedure runs any more, as on the device when the program is stopped.
+[[noreturn]] void EndRun(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  g_presenter.reset();
+  std::_Exit(status);
+}
+
 void RunStep(const qx::ScriptStep& step) {
-  if (step.kind == qx::ScriptStep::kQuit) qx::EndRunAsQuit();
+  if (step.kind == qx::ScriptStep::kQuit) EndRun(0);
   if (!qx::RunScriptStep(step)) {
     std::fprintf(stderr, "script line %d: the command failed\n", g_script ? g_script->lineNumber() : 0);
-    std::fflush(stdout);
-    g_presenter.reset();
-    std::exit(1);
+    EndRun(1);
   }
 }
 
@@ -159,9 +166,7 @@ void HostIdle() {
         std::string error;
         if (!qx::ParseScriptLine(line, &steps, &error)) {
           std::fprintf(stderr, "script line %d: %s\n", g_script->lineNumber(), error.c_str());
-          std::fflush(stdout);
-          g_presenter.reset();
-          std::exit(2);
+          EndRun(2);
         }
         if (steps.empty()) continue;  // blank line or comment
         g_steps.assign(steps.begin(), steps.end());
@@ -195,12 +200,7 @@ bool ParseScale(const char* s, int* out) {
 
 namespace qx {
 
-void EndRunAsQuit() {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  g_presenter.reset();
-  std::exit(0);
-}
+void EndRunAsQuit() { EndRun(0); }
 
 void RaiseDesktopWindow() {
   if (g_presenter) g_presenter->Raise();
@@ -241,7 +241,7 @@ int QxRun(int argc, char** argv, QxWinMain winMain) {
         return 2;
       }
     } else if (arg == "--content" && hasValue) {
-      options.contentDir = qx::DecodeUtf8(argv[++i]);
+      options.contentDir = qx::Wide(argv[++i]);
     } else if (arg == "--script" && hasValue) {
       options.script = argv[++i];
       if (options.script.empty()) {

@@ -230,7 +230,7 @@ class WindowPresenter : public Presenter {
 
   // Text input may carry several characters at once; they are typed one an idle, like `type`.
   void OnText(const char* utf8) {
-    for (wchar_t ch : DecodeUtf8(utf8)) TypedCharSteps(ch, &pendingText_);
+    for (wchar_t ch : Wide(utf8)) TypedCharSteps(ch, &pendingText_);
   }
 
   bool TypePendingText() {

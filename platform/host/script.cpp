@@ -98,50 +98,6 @@ bool WriteDump(const std::string& path) {
 
 }  // namespace
 
-std::wstring DecodeUtf8(const std::string& text) {
-  std::wstring out;
-  size_t i = 0, n = text.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    unsigned cp;
-    size_t len;
-    if (c < 0x80) {
-      cp = c;
-      len = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    bool ok = i + len <= n;
-    for (size_t k = 1; ok && k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    static const unsigned kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    out += static_cast<wchar_t>(cp);
-    i += len;
-  }
-  return out;
-}
-
 bool KeyNameSteps(const std::string& name, std::vector<ScriptStep>* steps) {
   if (name.size() > 1) {
     for (const NamedKey& k : kNamedKeys) {
@@ -157,7 +113,7 @@ bool KeyNameSteps(const std::string& name, std::vector<ScriptStep>* steps) {
       return true;
     }
   }
-  std::wstring wide = DecodeUtf8(name);
+  std::wstring wide = Wide(name);
   if (wide.size() != 1 || wide[0] <= L' ' || wide[0] == 0x7F || wide[0] == L'\xFFFD') return false;
   wchar_t ch = wide[0];
   // Letters and digits are keys of the keyboard: key down with their virtual key (the loop's
@@ -215,7 +171,7 @@ bool ParseScriptLine(const std::string& rawLine, std::vector<ScriptStep>* steps,
     return true;
   }
   if (cmd == "type") {
-    for (wchar_t ch : DecodeUtf8(rest)) TypedCharSteps(ch, steps);
+    for (wchar_t ch : Wide(rest)) TypedCharSteps(ch, steps);
     return true;
   }
   if (cmd == "shot") {

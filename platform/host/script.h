@@ -37,7 +37,4 @@ void TypedCharSteps(wchar_t ch, std::vector<ScriptStep>* steps);
 // error). kQuit is not run here: the caller decides how a run ends.
 bool RunScriptStep(const ScriptStep& step);
 
-// UTF-8 to wide text; malformed bytes become U+FFFD.
-std::wstring DecodeUtf8(const std::string& text);
-
 }  // namespace qx
