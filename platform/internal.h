@@ -43,6 +43,7 @@ class Json {
   void Separator(const char* key);
   std::string out_;
   std::vector<bool> first_;
+  std::vector<bool> array_;  // per open container: an array rather than an object
 };
 std::string Utf8(const std::wstring& w);
 std::wstring Wide(const std::string& utf8);
@@ -122,7 +123,8 @@ HBITMAP BitmapFromSurface(cairo_surface_t* surface);
 // included), created or resized by the core; the DCs of BeginPaint/GetDC draw into it.
 cairo_surface_t* WindowSurface(HWND hwnd);
 // DC over a window surface, with the client origin at (originX, originY) and clip clipRect
-// (surface coordinates). Used by the core for BeginPaint/GetDC.
+// (surface coordinates). Used by the core for BeginPaint/GetDC; the core frees it with DeleteDC
+// (EndPaint, ReleaseDC).
 HDC CreateWindowDC(HWND hwnd, cairo_surface_t* surface, int originX, int originY, const RECT& clipRect);
 // The DC of GetDC(nullptr): the whole device screen, good for CreateDIBSection and
 // CreateCompatibleDC/Bitmap; what is drawn on it shows nowhere. Freed with DeleteDC (ReleaseDC).
@@ -189,6 +191,35 @@ void RaiseDesktopWindow();
 // socket on which a second instance announces itself). Watching stops with UnwatchDescriptor.
 void WatchDescriptor(int fd, void (*onReady)(int fd));
 void UnwatchDescriptor(int fd);
+
+// ---- Core services (platform/core) for the other pieces ----
+// FindWindowW asks this hook when no window of this process matches (the single-instance
+// service answers for windows of another process). Null: no hook.
+typedef HWND (*FindWindowHook)(LPCWSTR className, LPCWSTR title);
+void SetFindWindowHook(FindWindowHook hook);
+// SetForegroundWindowW passes a handle that names no window of this process to this hook (with
+// the lowest bit as given); its result is SetForegroundWindow's.
+typedef BOOL (*ForeignForegroundHook)(HWND hwnd);
+void SetForeignForegroundHook(ForeignForegroundHook hook);
+// The instance handle the host passes to the application's WinMain (GetModuleHandleW(nullptr)).
+HINSTANCE AppInstance();
+// Number of modal loops (dialogs, message boxes) running now.
+int ModalLoopDepth();
+// Modifier flags the core puts into the lParam of WM_KEYDOWN/WM_KEYUP/WM_CHAR it posts
+// (GetKeyState answers from them for the key message being handled).
+constexpr LPARAM kKeyFlagCtrl = LPARAM(1) << 25;
+constexpr LPARAM kKeyFlagShift = LPARAM(1) << 26;
+// Dialog units: one horizontal unit is 23/16 pixel (a base unit of 5.75 pixels, so the
+// 167-unit-wide dialogs of a 240-pixel screen fill its width) and one vertical unit 13/8 pixel
+// (a base unit of 13 pixels).
+constexpr int kDialogUnitXNum = 23, kDialogUnitXDen = 16;
+constexpr int kDialogUnitYNum = 13, kDialogUnitYDen = 8;
+// Dialog windows: class name of the dialogs DialogBoxIndirectParamW makes, and of message boxes.
+// A message box's children are a STATIC with its text (id kMessageBoxTextId) and its buttons
+// ("OK" with id IDOK, "Cancel" IDCANCEL, "Yes" IDYES, "No" IDNO).
+#define QX_DIALOG_CLASS L"Dialog"
+#define QX_MESSAGEBOX_CLASS L"MessageBox"
+constexpr int kMessageBoxTextId = 0xFFFF;
 
 // ---- Single instance (platform/shell) ----
 // Makes FindWindowW answer for the windows of another running program of the same user and

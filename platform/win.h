@@ -275,6 +275,8 @@ typedef NMHDR* LPNMHDR;
 #define VK_RIGHT 0x27
 #define VK_DOWN 40
 #define VK_DELETE 0x2E
+// 0x8000 set while the key (VK_CONTROL or VK_SHIFT) was down for the key message being handled.
+short GetKeyState(int vk);
 
 // Scroll bars (SB_THUMBTRACK is 5 as the application's scroll handling expects)
 #define SB_HORZ 0

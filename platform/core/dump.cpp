@@ -1,0 +1,267 @@
+// The window dump (JSON), the contract that checks outside the code read: the screen size, the
+// focus, the input panel and every live window in z-order from bottom to top, children after
+// their parent, each with its common fields and its control's own fields.
+#include <cstdio>
+
+#include "platform/core/core.h"
+
+namespace qx {
+
+// ---- Text conversion ----
+
+std::string Utf8(const std::wstring& w) {
+  std::string out;
+  out.reserve(w.size());
+  for (wchar_t wc : w) {
+    uint32_t c = static_cast<uint32_t>(wc);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::wstring Wide(const std::string& s) {
+  std::wstring out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    uint32_t c;
+    int extra;
+    if (b < 0x80) {
+      c = b;
+      extra = 0;
+    } else if ((b & 0xE0) == 0xC0) {
+      c = b & 0x1F;
+      extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      c = b & 0x0F;
+      extra = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+      c = b & 0x07;
+      extra = 3;
+    } else {
+      out += L'\xFFFD';
+      ++i;
+      continue;
+    }
+    if (i + static_cast<size_t>(extra) >= s.size() && extra > 0) {  // cut short
+      out += L'\xFFFD';
+      ++i;
+      continue;
+    }
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((cb & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      c = (c << 6) | (cb & 0x3F);
+    }
+    if (!ok) {
+      out += L'\xFFFD';
+      ++i;
+      continue;
+    }
+    static const uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    out += static_cast<wchar_t>(c);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+// ---- JSON ----
+
+namespace {
+void AppendEscaped(std::string& out, const std::string& utf8) {
+  out += '"';
+  for (char ch : utf8) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+}  // namespace
+
+// One member of the root object per line and one element of the root's arrays (the windows) per
+// line; everything deeper stays on its line.
+void Json::Separator(const char* key) {
+  if (!first_.empty()) {
+    if (!first_.back()) out_ += ',';
+    first_.back() = false;
+    if (first_.size() == 1 || (first_.size() == 2 && array_.back())) out_ += '\n';
+  }
+  if (key) {
+    AppendEscaped(out_, key);
+    out_ += ':';
+  }
+}
+
+void Json::BeginObject(const char* key) {
+  Separator(key);
+  out_ += '{';
+  first_.push_back(true);
+  array_.push_back(false);
+}
+
+void Json::EndObject() {
+  if (first_.size() == 1) out_ += '\n';
+  out_ += '}';
+  if (!first_.empty()) first_.pop_back();
+  if (!array_.empty()) array_.pop_back();
+}
+
+void Json::BeginArray(const char* key) {
+  Separator(key);
+  out_ += '[';
+  first_.push_back(true);
+  array_.push_back(true);
+}
+
+void Json::EndArray() {
+  out_ += ']';
+  if (!first_.empty()) first_.pop_back();
+  if (!array_.empty()) array_.pop_back();
+}
+
+void Json::String(const char* key, const std::wstring& value) { String(key, Utf8(value)); }
+
+void Json::String(const char* key, const std::string& utf8) {
+  Separator(key);
+  AppendEscaped(out_, utf8);
+}
+
+void Json::Int(const char* key, long long value) {
+  Separator(key);
+  out_ += std::to_string(value);
+}
+
+void Json::Bool(const char* key, bool value) {
+  Separator(key);
+  out_ += value ? "true" : "false";
+}
+
+void Json::Rect(const char* key, const RECT& r) {
+  Separator(key);
+  out_ += '[' + std::to_string(r.left) + ',' + std::to_string(r.top) + ',' + std::to_string(r.right - r.left) + ',' +
+          std::to_string(r.bottom - r.top) + ']';
+}
+
+void Json::IntList(const char* key, const std::vector<int>& values) {
+  Separator(key);
+  out_ += '[';
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) out_ += ',';
+    out_ += std::to_string(values[i]);
+  }
+  out_ += ']';
+}
+
+// ---- The dump ----
+
+namespace {
+
+long long HandleNumber(HWND h) { return static_cast<long long>(reinterpret_cast<uintptr_t>(h)); }
+
+void CollectTree(HWND hwnd, std::vector<HWND>& out) {
+  core::Window* w = core::Find(hwnd);
+  if (!w) return;
+  out.push_back(hwnd);
+  for (HWND c : w->zorder) CollectTree(c, out);
+}
+
+// The text as the window gives it through WM_GETTEXT (an edit control keeps its own).
+std::wstring WindowText(HWND hwnd) {
+  int len = GetWindowTextLengthW(hwnd);
+  if (len <= 0) return std::wstring();
+  if (len > (1 << 22)) len = 1 << 22;
+  std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
+  int n = GetWindowTextW(hwnd, buf.data(), len + 1);
+  if (n < 0) n = 0;
+  if (n > len) n = len;
+  buf.resize(static_cast<size_t>(n));
+  return buf;
+}
+
+}  // namespace
+
+std::string DumpWindows() {
+  std::vector<HWND> order;
+  for (HWND top : core::TopLevelZOrder()) CollectTree(top, order);
+
+  Json json;
+  json.BeginObject();
+  json.BeginObject("screen");
+  json.Int("width", kScreenWidth);
+  json.Int("height", kScreenHeight);
+  json.EndObject();
+  json.Int("focus", HandleNumber(GetFocus()));
+  json.BeginObject("sip");
+  json.Bool("up", InputPanelUp());
+  json.Bool("buttonHidden", InputPanelButtonHidden());
+  json.EndObject();
+  json.BeginArray("windows");
+  for (HWND h : order) {
+    std::wstring text = WindowText(h);
+    core::Window* w = core::Find(h);
+    if (!w) continue;
+    json.BeginObject();
+    json.Int("handle", HandleNumber(h));
+    json.String("class", w->cls->name);
+    json.Int("id", w->id);
+    json.Int("parent", HandleNumber(w->parent));
+    json.Int("owner", HandleNumber(w->owner));
+    json.Bool("visible", core::ReallyVisible(w));
+    json.Bool("enabled", !(w->style & WS_DISABLED));
+    json.String("text", text);
+    json.Rect("rect", core::ScreenRect(w));
+    json.Int("style", static_cast<long long>(w->style));
+    if (w->control) w->control->DumpFields(json);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Text() + "\n";
+}
+
+}  // namespace qx

@@ -1,0 +1,296 @@
+// Painting: update regions, WM_PAINT and WM_ERASEBKGND, the window surfaces that BeginPaint and
+// GetDC draw into, the non-client border and scroll bar, and window scroll bars' state.
+//
+// Every window paints into its own surface, so invalidating a window marks only that window. An
+// update region is kept as one rectangle (the union of what was invalidated). Invalidations of a
+// window made while its own WM_PAINT is being handled are dropped: it is being painted right then,
+// and a handler that invalidates itself must not make paints repeat for ever.
+#include "platform/core/core.h"
+
+namespace qx::core {
+namespace {
+
+unsigned long g_serial = 1;
+int g_pendingPaints = 0;
+cairo_surface_t* g_screenScratch = nullptr;
+
+HWND FirstPendingIn(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w || !(w->style & WS_VISIBLE)) return nullptr;
+  if (w->updatePending) return hwnd;
+  for (HWND c : w->zorder) {
+    if (HWND h = FirstPendingIn(c)) return h;
+  }
+  return nullptr;
+}
+
+void MarkUpdate(Window* w, const RECT& clientRect, bool erase) {
+  if (w->paintDepth > 0 || w->destroying) return;
+  if (w->updatePending) {
+    RECT& u = w->update;
+    if (clientRect.left < u.left) u.left = clientRect.left;
+    if (clientRect.top < u.top) u.top = clientRect.top;
+    if (clientRect.right > u.right) u.right = clientRect.right;
+    if (clientRect.bottom > u.bottom) u.bottom = clientRect.bottom;
+  } else {
+    w->update = clientRect;
+    NotePaintPending(w, true);
+  }
+  if (erase) w->eraseNeeded = true;
+}
+
+RECT LocalClient(const Window* w) {
+  RECT c = ClientInSurface(w);
+  return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+int ClampedPos(const SCROLLINFO& si, int pos) {
+  int maxPos = si.nPage > 0 ? si.nMax - static_cast<int>(si.nPage) + 1 : si.nMax;
+  if (maxPos < si.nMin) maxPos = si.nMin;
+  if (pos > maxPos) pos = maxPos;
+  if (pos < si.nMin) pos = si.nMin;
+  return pos;
+}
+
+}  // namespace
+
+void BumpScreenSerial() {
+  ++g_serial;
+  if (g_serial == 0) g_serial = 1;
+}
+
+void NotePaintPending(Window* w, bool pending) {
+  if (w->updatePending == pending) return;
+  w->updatePending = pending;
+  g_pendingPaints += pending ? 1 : -1;
+  if (!pending) w->eraseNeeded = false;
+}
+
+int PendingPaintCount() { return g_pendingPaints; }
+
+void InvalidateWhole(Window* w, bool erase) { MarkUpdate(w, LocalClient(w), erase); }
+
+void ReleaseSurface(Window* w) {
+  if (w->surface) cairo_surface_destroy(w->surface);
+  w->surface = nullptr;
+}
+
+HWND NextWindowToPaint() {
+  if (g_pendingPaints <= 0) return nullptr;
+  for (HWND top : TopLevelZOrder()) {
+    if (HWND h = FirstPendingIn(top)) return h;
+  }
+  return nullptr;
+}
+
+void PaintNonClient(Window* w) {
+  if (!(w->style & WS_BORDER) && !HasVScroll(w)) return;
+  cairo_surface_t* surface = WindowSurface(w->handle);
+  if (!surface) return;
+  cairo_t* cr = cairo_create(surface);
+  int width = w->rect.right - w->rect.left;
+  int height = w->rect.bottom - w->rect.top;
+  if (w->style & WS_BORDER) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, 0, 0, width, 1);
+    cairo_rectangle(cr, 0, height - 1, width, 1);
+    cairo_rectangle(cr, 0, 0, 1, height);
+    cairo_rectangle(cr, width - 1, 0, 1, height);
+    cairo_fill(cr);
+  }
+  if (HasVScroll(w)) {
+    RECT bar = VScrollBarInSurface(w);
+    if (!Empty(bar)) PaintScrollBar(cr, bar, w->vscroll, ReallyEnabled(w));
+  }
+  cairo_destroy(cr);
+  BumpScreenSerial();
+}
+
+void PaintNow(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w) return;
+  PaintNonClient(w);
+  w->paintDepth++;
+  SendMessageW(hwnd, WM_PAINT, 0, 0);
+  if ((w = Find(hwnd))) {
+    w->paintDepth--;
+    NotePaintPending(w, false);
+  }
+}
+
+void ResetPaintState() {
+  g_pendingPaints = 0;
+  if (g_screenScratch) cairo_surface_destroy(g_screenScratch);
+  g_screenScratch = nullptr;
+}
+
+}  // namespace qx::core
+
+namespace qx {
+
+cairo_surface_t* WindowSurface(HWND hwnd) {
+  core::Window* w = core::Find(hwnd);
+  if (!w) return nullptr;
+  int width = w->rect.right - w->rect.left;
+  int height = w->rect.bottom - w->rect.top;
+  if (width < 1) width = 1;
+  if (height < 1) height = 1;
+  if (w->surface && (cairo_image_surface_get_width(w->surface) != width ||
+                     cairo_image_surface_get_height(w->surface) != height)) {
+    core::ReleaseSurface(w);
+  }
+  if (!w->surface) w->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  return w->surface;
+}
+
+unsigned long ScreenSerial() { return core::g_serial; }
+
+}  // namespace qx
+
+using namespace qx::core;
+
+BOOL InvalidateRect(HWND hwnd, LPCRECT rc, BOOL erase) {
+  if (!hwnd) {
+    for (HWND top : TopLevelZOrder()) InvalidateRect(top, nullptr, erase);
+    return TRUE;
+  }
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  RECT client = LocalClient(w);
+  RECT r = rc ? Intersect(*rc, client) : client;
+  if (Empty(r) && !Empty(client)) return TRUE;
+  MarkUpdate(w, r, erase != FALSE);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, LPCRECT rc) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  if (!w->updatePending) return TRUE;
+  if (!rc || (rc->left <= w->update.left && rc->top <= w->update.top && rc->right >= w->update.right &&
+              rc->bottom >= w->update.bottom)) {
+    NotePaintPending(w, false);
+  }
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  if (w->updatePending && ReallyVisible(w)) PaintNow(hwnd);
+  return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  Window* w = Find(hwnd);
+  if (!w || !ps) return nullptr;
+  *ps = PAINTSTRUCT{};
+  cairo_surface_t* surface = qx::WindowSurface(hwnd);
+  RECT client = ClientInSurface(w);
+  RECT paint{0, 0, 0, 0};
+  bool erase = false;
+  if (w->updatePending) {
+    paint = Intersect(w->update, LocalClient(w));
+    erase = w->eraseNeeded;
+    NotePaintPending(w, false);
+  }
+  RECT clip{paint.left + client.left, paint.top + client.top, paint.right + client.left, paint.bottom + client.top};
+  HDC dc = qx::CreateWindowDC(hwnd, surface, client.left, client.top, clip);
+  ps->hdc = dc;
+  ps->rcPaint = paint;
+  ps->fErase = FALSE;
+  if (erase && dc) ps->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+  if (!ps) return FALSE;
+  if (ps->hdc) DeleteDC(ps->hdc);
+  BumpScreenSerial();
+  return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+  if (!hwnd) {
+    if (!g_screenScratch) {
+      g_screenScratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, qx::kScreenWidth, qx::kScreenHeight);
+    }
+    return qx::CreateWindowDC(nullptr, g_screenScratch, 0, 0, RECT{0, 0, qx::kScreenWidth, qx::kScreenHeight});
+  }
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
+  cairo_surface_t* surface = qx::WindowSurface(hwnd);
+  RECT client = ClientInSurface(w);
+  return qx::CreateWindowDC(hwnd, surface, client.left, client.top, client);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+  if (!dc) return 0;
+  DeleteDC(dc);
+  BumpScreenSerial();
+  return 1;
+}
+
+// ---- Window scroll bars ----
+
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL redraw) {
+  if (!si) return 0;
+  if (bar == SB_CTL) return static_cast<int>(SendMessageW(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(si)));
+  Window* w = Find(hwnd);
+  if (!w || bar != SB_VERT) return 0;
+  SCROLLINFO& s = w->vscroll;
+  if (si->fMask & SIF_RANGE) {
+    s.nMin = si->nMin;
+    s.nMax = si->nMax < si->nMin ? si->nMin : si->nMax;
+  }
+  if (si->fMask & SIF_PAGE) s.nPage = si->nPage;
+  if (si->fMask & SIF_POS) s.nPos = si->nPos;
+  s.nPos = ClampedPos(s, s.nPos);
+  PaintNonClient(w);
+  return s.nPos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO si) {
+  if (!si) return FALSE;
+  if (bar == SB_CTL) return SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(si)) ? TRUE : FALSE;
+  Window* w = Find(hwnd);
+  if (!w || bar != SB_VERT) return FALSE;
+  const SCROLLINFO& s = w->vscroll;
+  if (si->fMask & SIF_RANGE) {
+    si->nMin = s.nMin;
+    si->nMax = s.nMax;
+  }
+  if (si->fMask & SIF_PAGE) si->nPage = s.nPage;
+  if (si->fMask & SIF_POS) si->nPos = s.nPos;
+  if (si->fMask & SIF_TRACKPOS) si->nTrackPos = s.nTrackPos;
+  return TRUE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+  if (bar == SB_CTL) return static_cast<int>(SendMessageW(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
+  Window* w = Find(hwnd);
+  if (!w || bar != SB_VERT) return 0;
+  int old = w->vscroll.nPos;
+  w->vscroll.nPos = ClampedPos(w->vscroll, pos);
+  PaintNonClient(w);
+  return old;
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+  if (bar == SB_CTL) return static_cast<int>(SendMessageW(hwnd, SBM_GETPOS, 0, 0));
+  Window* w = Find(hwnd);
+  if (!w || bar != SB_VERT) return 0;
+  return w->vscroll.nPos;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
+  if (bar == SB_CTL) {
+    SendMessageW(hwnd, SBM_SETRANGE, static_cast<WPARAM>(min), max);
+    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+    return IsWindow(hwnd);
+  }
+  SCROLLINFO si{sizeof si, SIF_RANGE, min, max, 0, 0, 0};
+  if (!IsWindow(hwnd) || bar != SB_VERT) return FALSE;
+  SetScrollInfo(hwnd, bar, &si, redraw);
+  return TRUE;
+}

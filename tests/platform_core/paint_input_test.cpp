@@ -1,0 +1,264 @@
+// Painting only when idle, window surfaces and the composed screen, stylus routing and the dump.
+#include "tests/platform_core/core_fixture.h"
+
+namespace coretest {
+namespace {
+
+uint32_t PixelAt(int x, int y) {
+  cairo_surface_t* s = qx::ComposeScreen();
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
+}
+
+HWND Filled(HWND parent, COLORREF color, int x, int y, int w, int h, DWORD style = WS_VISIBLE) {
+  static int n = 0;
+  std::wstring name = L"Fill" + std::to_wstring(++n);
+  static std::vector<std::wstring> names;
+  names.push_back(name);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RecProc;
+  wc.lpszClassName = names.back().c_str();
+  wc.hbrBackground = CreateSolidBrush(color);
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, names.back().c_str(), L"", style | (parent ? WS_CHILD : WS_POPUP), x, y, w, h, parent,
+                         nullptr, nullptr, nullptr);
+}
+
+TEST_F(CoreTest, PaintComesOnlyWhenNothingIsQueued) {
+  HWND a = Top();
+  qx::PumpPending();
+  Log().clear();
+  std::vector<UINT> order;
+  Hook() = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (h == a && (msg == WM_PAINT || msg == WM_USER)) order.push_back(msg);
+    return false;
+  };
+  InvalidateRect(a, nullptr, TRUE);
+  InvalidateRect(a, nullptr, FALSE);  // coalesced into the same paint
+  PostMessageW(a, WM_USER, 0, 0);
+  PostMessageW(a, WM_USER, 0, 0);
+  EXPECT_TRUE(order.empty());  // invalidating only marks
+  qx::PumpPending();
+  EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_USER, WM_PAINT}));
+  EXPECT_FALSE(qx::HasPendingWork());
+  // UpdateWindow paints at once, and only when something is invalid.
+  order.clear();
+  UpdateWindow(a);
+  EXPECT_TRUE(order.empty());
+  InvalidateRect(a, nullptr, FALSE);
+  UpdateWindow(a);
+  EXPECT_EQ(order, (std::vector<UINT>{WM_PAINT}));
+  EXPECT_FALSE(qx::HasPendingWork());
+}
+
+TEST_F(CoreTest, InvalidatingOneWindowPaintsOnlyThatOne) {
+  HWND main = Top();
+  HWND a = Child(main, 1, 0, 0, 100, 100);
+  HWND b = Child(main, 2, 0, 0, 100, 100);  // over a
+  qx::PumpPending();
+  Log().clear();
+  InvalidateRect(a, nullptr, TRUE);
+  qx::PumpPending();
+  EXPECT_EQ(Count(a, WM_PAINT), 1);
+  EXPECT_EQ(Count(b, WM_PAINT), 0);
+  EXPECT_EQ(Count(main, WM_PAINT), 0);
+  EXPECT_EQ(Count(a, WM_ERASEBKGND), 1);
+  // Hidden windows are not painted until they are shown.
+  ShowWindow(b, SW_HIDE);
+  InvalidateRect(b, nullptr, TRUE);
+  qx::PumpPending();
+  EXPECT_EQ(Count(b, WM_PAINT), 0);
+  ShowWindow(b, SW_SHOW);
+  qx::PumpPending();
+  EXPECT_EQ(Count(b, WM_PAINT), 1);
+}
+
+TEST_F(CoreTest, PaintHandlersCannotMakePaintsRepeat) {
+  HWND a = Top();
+  int paints = 0;
+  bool validate = false;
+  Hook() = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+    if (h != a || msg != WM_PAINT) return false;
+    ++paints;
+    if (validate) {
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+    }
+    InvalidateRect(h, nullptr, TRUE);  // invalidates itself while painting
+    *r = 0;
+    return true;  // and (the first time) never validates
+  };
+  qx::PumpPending();
+  EXPECT_EQ(paints, 1);
+  validate = true;
+  InvalidateRect(a, nullptr, TRUE);
+  qx::PumpPending();
+  EXPECT_EQ(paints, 2);
+  EXPECT_FALSE(qx::HasPendingWork());
+}
+
+TEST_F(CoreTest, ScreenIsComposedFromWindowSurfacesWithChildrenClipped) {
+  HWND back = Filled(nullptr, RGB(255, 0, 0), 0, 26, 240, 294);
+  HWND child = Filled(back, RGB(0, 0, 255), 200, 100, 100, 50);  // runs past the parent's right edge
+  HWND pop = Filled(nullptr, RGB(0, 255, 0), 10, 200, 50, 50, WS_VISIBLE | WS_BORDER);
+  ASSERT_TRUE(back && child && pop);
+  unsigned long serial = qx::ScreenSerial();
+  qx::PumpPending();
+  EXPECT_NE(qx::ScreenSerial(), serial);
+  // Pixels are 0x00RRGGBB.
+  EXPECT_EQ(PixelAt(5, 40), 0xFF0000u);
+  EXPECT_EQ(PixelAt(210, 130), 0x0000FFu);  // the child, in device coordinates 200 + x, 26 + 100 + y
+  EXPECT_EQ(PixelAt(239, 130), 0x0000FFu);
+  EXPECT_EQ(PixelAt(20, 210), 0x00FF00u);   // the pop-up over its sibling
+  EXPECT_EQ(PixelAt(10, 210), 0x000000u);   // its 1-pixel border
+  // Hiding a window uncovers what lies below without repainting it.
+  Log().clear();
+  ShowWindow(pop, SW_HIDE);
+  qx::PumpPending();
+  EXPECT_EQ(Count(back, WM_PAINT), 0);
+  EXPECT_EQ(PixelAt(20, 210), 0xFF0000u);
+}
+
+TEST_F(CoreTest, StylusGoesToTheTopmostShownEnabledWindowInClientCoordinates) {
+  HWND main = Top(WS_VISIBLE | WS_BORDER);
+  HWND under = Child(main, 1, 10, 10, 100, 100);
+  HWND over = Child(main, 2, 50, 50, 100, 100);
+  HWND hidden = Child(main, 3, 0, 0, 240, 290, 0);
+  struct Case {
+    int x, y;
+    HWND target;
+    int cx, cy;
+  } cases[] = {
+      {20, 40, under, 9, 3},      // 1 border + 10 offset: screen (20, 40) is client (9, 3) of `under`
+      {70, 90, over, 19, 13},     // where both lie, the later one is on top
+      {200, 300, main, 199, 273},
+  };
+  for (const Case& c : cases) {
+    Log().clear();
+    Tap(c.x, c.y);
+    qx::PumpPending();
+    auto downs = Got(c.target, WM_LBUTTONDOWN);
+    auto ups = Got(c.target, WM_LBUTTONUP);
+    ASSERT_EQ(downs.size(), 1u) << c.x << "," << c.y;
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(downs[0].lp), c.cx);
+    EXPECT_EQ(GET_Y_LPARAM(downs[0].lp), c.cy);
+    EXPECT_EQ(Count(hidden, WM_LBUTTONDOWN), 0);
+  }
+  // The window that took the stylus-down keeps it until the stylus-up, even outside.
+  Log().clear();
+  qx::StylusDown(20, 40);
+  qx::StylusMove(200, 300);
+  qx::StylusUp(220, 310);
+  qx::PumpPending();
+  EXPECT_EQ(Count(under, WM_MOUSEMOVE), 1);
+  ASSERT_EQ(Count(under, WM_LBUTTONUP), 1);
+  EXPECT_EQ(GET_X_LPARAM(Got(under, WM_LBUTTONUP)[0].lp), 209);
+  EXPECT_EQ(Count(main, WM_LBUTTONUP), 0);
+  // A disabled window (and everything in it) gets nothing.
+  EnableWindow(main, FALSE);
+  Log().clear();
+  Tap(70, 90);
+  qx::PumpPending();
+  EXPECT_TRUE(Got(over, WM_LBUTTONDOWN).empty());
+  EXPECT_TRUE(Got(main, WM_LBUTTONDOWN).empty());
+}
+
+TEST_F(CoreTest, TapsOnAWindowScrollBarScrollIt) {
+  HWND main = Top();
+  HWND view = Child(main, 1, 0, 0, 200, 200, WS_VISIBLE | WS_VSCROLL);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  EXPECT_EQ(SetScrollInfo(view, SB_VERT, &si, TRUE), 0);
+  si.nPos = 500;
+  si.fMask = SIF_POS;
+  EXPECT_EQ(SetScrollInfo(view, SB_VERT, &si, TRUE), 90);  // clamped to max - page + 1
+  EXPECT_EQ(SetScrollPos(view, SB_VERT, 0, TRUE), 90);
+  EXPECT_EQ(GetScrollPos(view, SB_VERT), 0);
+  struct Case {
+    int y;
+    int code;
+  } cases[] = {{26 + 3, SB_LINEUP}, {26 + 196, SB_LINEDOWN}, {26 + 150, SB_PAGEDOWN}};
+  for (const Case& c : cases) {
+    Log().clear();
+    Tap(195, c.y);
+    qx::PumpPending();
+    auto scrolls = Got(view, WM_VSCROLL);
+    ASSERT_GE(scrolls.size(), 1u) << c.y;
+    EXPECT_EQ(LOWORD(scrolls[0].wp), c.code) << c.y;
+    EXPECT_EQ(LOWORD(scrolls.back().wp), SB_ENDSCROLL);
+    EXPECT_TRUE(Got(view, WM_LBUTTONDOWN).empty());
+  }
+  // Dragging the thumb reports its positions, then the final one.
+  Log().clear();
+  qx::StylusDown(195, 26 + 20);
+  qx::StylusMove(195, 26 + 100);
+  qx::StylusUp(195, 26 + 100);
+  qx::PumpPending();
+  auto scrolls = Got(view, WM_VSCROLL);
+  ASSERT_EQ(scrolls.size(), 3u);
+  EXPECT_EQ(LOWORD(scrolls[0].wp), SB_THUMBTRACK);
+  EXPECT_GT(HIWORD(scrolls[0].wp), 0);
+  EXPECT_EQ(LOWORD(scrolls[1].wp), SB_THUMBPOSITION);
+  EXPECT_EQ(HIWORD(scrolls[1].wp), HIWORD(scrolls[0].wp));
+  EXPECT_EQ(LOWORD(scrolls[2].wp), SB_ENDSCROLL);
+}
+
+TEST_F(CoreTest, DumpListsLiveWindowsInZOrderWithChildrenAfterTheirParent) {
+  HWND main = Top();
+  SetWindowTextW(main, L"Quellix \"main\"");
+  HWND a = Child(main, 7, 1, 2, 30, 40);
+  HWND pop = CreateWindowExW(0, L"Rec", L"pop", WS_POPUP | WS_VISIBLE, 15, 70, 100, 100, main, nullptr, nullptr,
+                             nullptr);
+  HWND hiddenChild = Child(a, 8, 0, 0, 5, 5, 0);
+  SetFocus(a);
+  std::string dump = qx::DumpWindows();
+  auto h = [](HWND w) { return std::to_string(reinterpret_cast<uintptr_t>(w)); };
+  EXPECT_NE(dump.find("\"screen\":{\"width\":240,\"height\":320}"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"focus\":" + h(a)), std::string::npos);
+  EXPECT_NE(dump.find("\"sip\":{\"up\":false,\"buttonHidden\":false}"), std::string::npos);
+  std::string mainObj = "{\"handle\":" + h(main) + ",\"class\":\"Rec\",\"id\":0,\"parent\":0,\"owner\":0,"
+                        "\"visible\":true,\"enabled\":true,\"text\":\"Quellix \\\"main\\\"\",\"rect\":[0,26,240,294],"
+                        "\"style\":" + std::to_string(WS_VISIBLE) + "}";
+  std::string childObj = "{\"handle\":" + h(a) + ",\"class\":\"Rec\",\"id\":7,\"parent\":" + h(main) +
+                         ",\"owner\":0,\"visible\":true,\"enabled\":true,\"text\":\"\",\"rect\":[1,28,30,40]";
+  std::string hiddenObj = "{\"handle\":" + h(hiddenChild) + ",\"class\":\"Rec\",\"id\":8,\"parent\":" + h(a) +
+                          ",\"owner\":0,\"visible\":false";
+  std::string popObj = "{\"handle\":" + h(pop) + ",\"class\":\"Rec\",\"id\":0,\"parent\":0,\"owner\":" + h(main);
+  size_t pm = dump.find(mainObj), pa = dump.find(childObj), ph = dump.find(hiddenObj), pp = dump.find(popObj);
+  ASSERT_NE(pm, std::string::npos) << dump;
+  ASSERT_NE(pa, std::string::npos) << dump;
+  ASSERT_NE(ph, std::string::npos) << dump;
+  ASSERT_NE(pp, std::string::npos) << dump;
+  EXPECT_LT(pm, pa);
+  EXPECT_LT(pa, ph);
+  EXPECT_LT(ph, pp);
+  DestroyWindow(pop);
+  EXPECT_EQ(qx::DumpWindows().find(popObj), std::string::npos);
+}
+
+TEST_F(CoreTest, ShotIsAPngOfTheDeviceScreen) {
+  HWND main = Top();
+  SetWindowTextW(main, L"Quellix");
+  qx::PumpPending();
+  std::string path = testing::TempDir() + "core_shot.png";
+  ASSERT_TRUE(qx::WriteScreenPng(path));
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(png), 240);
+  EXPECT_EQ(cairo_image_surface_get_height(png), 320);
+  cairo_surface_destroy(png);
+  // The navigation bar carries the title: some of its pixels are the text's white.
+  bool white = false;
+  for (int x = 0; x < 120 && !white; ++x) {
+    for (int y = 0; y < qx::kNavBarHeight && !white; ++y) white = PixelAt(x, y) == 0xFFFFFFu;
+  }
+  EXPECT_TRUE(white);
+  // And the work area below it is the window's white background.
+  EXPECT_EQ(PixelAt(100, 200), 0xFFFFFFu);
+  EXPECT_NE(PixelAt(200, 5), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace coretest
