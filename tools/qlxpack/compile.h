@@ -20,9 +20,6 @@ struct Database {
 // their record numbers in the order given.
 std::vector<Database> CompileContent(const Content& content);
 
-// The bytes of a database file holding `records` (transformed as the reader expects).
-std::string PdbImage(const std::string& file, const std::vector<std::string>& records);
-
 // Writes the databases into `dir`. False with a message when a file cannot be written.
 bool WriteDatabases(const std::vector<Database>& dbs, const std::filesystem::path& dir, std::string* error);
 
