@@ -43,7 +43,6 @@ class Json {
   void Separator(const char* key);
   std::string out_;
   std::vector<bool> first_;
-  std::vector<bool> array_;  // per open container: an array rather than an object
 };
 std::string Utf8(const std::wstring& w);
 std::wstring Wide(const std::string& utf8);

@@ -123,13 +123,10 @@ void AppendEscaped(std::string& out, const std::string& utf8) {
 }
 }  // namespace
 
-// One member of the root object per line and one element of the root's arrays (the windows) per
-// line; everything deeper stays on its line.
 void Json::Separator(const char* key) {
   if (!first_.empty()) {
     if (!first_.back()) out_ += ',';
     first_.back() = false;
-    if (first_.size() == 1 || (first_.size() == 2 && array_.back())) out_ += '\n';
   }
   if (key) {
     AppendEscaped(out_, key);
@@ -141,27 +138,22 @@ void Json::BeginObject(const char* key) {
   Separator(key);
   out_ += '{';
   first_.push_back(true);
-  array_.push_back(false);
 }
 
 void Json::EndObject() {
-  if (first_.size() == 1) out_ += '\n';
   out_ += '}';
   if (!first_.empty()) first_.pop_back();
-  if (!array_.empty()) array_.pop_back();
 }
 
 void Json::BeginArray(const char* key) {
   Separator(key);
   out_ += '[';
   first_.push_back(true);
-  array_.push_back(true);
 }
 
 void Json::EndArray() {
   out_ += ']';
   if (!first_.empty()) first_.pop_back();
-  if (!array_.empty()) array_.pop_back();
 }
 
 void Json::String(const char* key, const std::wstring& value) { String(key, Utf8(value)); }

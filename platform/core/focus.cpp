@@ -35,7 +35,8 @@ HWND CurrentCapture() { return g_capture; }
 
 void ActivateTopLevel(HWND top, bool setFocus) {
   Window* w = Find(top);
-  if (!w || w->parent || (w->exStyle & WS_EX_NOACTIVATE)) return;
+  // A disabled window (the owner of a running modal dialog) is never activated.
+  if (!w || w->parent || (w->exStyle & WS_EX_NOACTIVATE) || (w->style & WS_DISABLED)) return;
   if (g_active == top) {
     if (setFocus && !(g_focus && IsAncestorOrSelf(top, g_focus))) SetFocus(top);
     return;
