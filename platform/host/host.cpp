@@ -273,6 +273,8 @@ int QxRun(int argc, char** argv, QxWinMain winMain) {
   }
 
   qx::InitPlatform();
+  // A second copy for the same content folder hands over to the first (FindWindowW finds it).
+  qx::EnableSingleInstance();
   g_presenter = options.headless ? qx::MakeHeadlessPresenter() : qx::MakeWindowPresenter(options.scale);
   if (!g_presenter) {
     std::fprintf(stderr, "%s: no desktop window could be opened (run with --headless to go without)\n",

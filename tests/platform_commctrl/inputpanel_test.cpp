@@ -24,7 +24,7 @@ TEST(InputPanel, UpAndDownByPreference) {
       QxPump();
       EXPECT_TRUE(qx::InputPanelUp());
       EXPECT_EQ(GetFocus(), recorder) << "raising the panel leaves the focus alone";
-      std::string dump = QxDump();
+      std::string dump = FlatDump();
       size_t at = dump.find("\"class\":\"QxInputPanel\"");
       ASSERT_NE(at, std::string::npos) << dump;
       EXPECT_NE(dump.find("\"rect\":[0,214,240,80]", at), std::string::npos) << dump;
@@ -32,7 +32,7 @@ TEST(InputPanel, UpAndDownByPreference) {
       EXPECT_TRUE(SHSipPreference(recorder, down));
       QxPump();
       EXPECT_FALSE(qx::InputPanelUp());
-      EXPECT_NE(QxDump().find("\"sip\":{\"up\":false"), std::string::npos);
+      EXPECT_NE(FlatDump().find("\"sip\":{\"up\":false"), std::string::npos);
     }
   }
   // A second raise keeps one panel on top of everything.
@@ -83,7 +83,7 @@ TEST(InputPanel, FullScreenHidesAndShowsTheButton) {
   EXPECT_FALSE(qx::InputPanelButtonHidden());
   EXPECT_TRUE(SHFullScreen(recorder, SHFS_HIDESIPBUTTON));
   EXPECT_TRUE(qx::InputPanelButtonHidden());
-  EXPECT_NE(QxDump().find("\"buttonHidden\":true"), std::string::npos);
+  EXPECT_NE(FlatDump().find("\"buttonHidden\":true"), std::string::npos);
   EXPECT_TRUE(SHFullScreen(recorder, SHFS_SHOWSIPBUTTON));
   EXPECT_FALSE(qx::InputPanelButtonHidden());
   // A fresh platform starts with the panel down and the button shown.

@@ -9,6 +9,13 @@
 
 namespace {
 
+// Windows still open when the tests end go with the platform, surfaces and control data included.
+class ResetAtExit : public ::testing::Environment {
+ public:
+  void TearDown() override { qx::ResetPlatform(); }
+};
+const ::testing::Environment* const kResetAtExit = ::testing::AddGlobalTestEnvironment(new ResetAtExit);
+
 constexpr int kListTop = 29;  // device-screen y of the list's first row (recorder client 26, list y 3)
 
 HFONT LookupFont() {
@@ -123,11 +130,15 @@ TEST(ListView, TapReportsRowAndColumnAtStylusDown) {
     auto clicks = LogOf(WM_NOTIFY, NM_CLICK);
     ASSERT_EQ(clicks.size(), 1u) << "NM_CLICK comes with the stylus-down";
     EXPECT_EQ(clicks[0].item, c.row);
-    if (c.row >= 0) EXPECT_EQ(clicks[0].sub, c.column);
+    if (c.row >= 0) {
+      EXPECT_EQ(clicks[0].sub, c.column);
+    }
     ASSERT_TRUE(QxCommand("up " + std::to_string(c.x) + " " + std::to_string(c.y)));
     EXPECT_EQ(LogOf(WM_NOTIFY, NM_CLICK).size(), 1u) << "the release adds nothing";
     EXPECT_EQ(l.Next(LVNI_SELECTED), c.row);
-    if (c.row >= 0) EXPECT_EQ(l.Next(LVNI_FOCUSED), c.row);
+    if (c.row >= 0) {
+      EXPECT_EQ(l.Next(LVNI_FOCUSED), c.row);
+    }
     EXPECT_EQ(GetFocus(), l.list);
 
     LVHITTESTINFO hit{};
@@ -135,8 +146,11 @@ TEST(ListView, TapReportsRowAndColumnAtStylusDown) {
     ScreenToClient(l.list, &pt);
     hit.pt = pt;
     EXPECT_EQ(SendMessageW(l.list, LVM_SUBITEMHITTEST, 0, (LPARAM)&hit), c.row);
-    if (c.row >= 0) EXPECT_EQ(hit.iSubItem, c.column);
-    else EXPECT_EQ(hit.flags, (UINT)LVHT_NOWHERE);
+    if (c.row >= 0) {
+      EXPECT_EQ(hit.iSubItem, c.column);
+    } else {
+      EXPECT_EQ(hit.flags, (UINT)LVHT_NOWHERE);
+    }
   }
 }
 
@@ -246,7 +260,7 @@ TEST(ListView, DumpShowsRowsSelectionColumnsAndGeometry) {
   set.pszText = const_cast<LPWSTR>(L"\u00BB");
   SendMessageW(l.list, LVM_SETITEMTEXTW, 1, (LPARAM)&set);
   l.Select(1);
-  std::string dump = QxDump();
+  std::string dump = FlatDump();
   EXPECT_NE(dump.find("\"class\":\"SysListView32\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"rows\":[[\"Entry 0\",\"\"],[\"Entry 1\",\"\u00BB\"],[\"Entry 2\",\"\"]]"), std::string::npos)
       << dump;

@@ -2,11 +2,13 @@
 // WM_COMMAND from toolbars) and the keys and characters it receives, for the common-control tests.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/commctrl.h"
+#include "platform/internal.h"
 #include "platform/testing.h"
 #include "platform/win.h"
 
@@ -75,6 +77,13 @@ inline HWND ResetWithRecorder() {
                               nullptr, nullptr);
   QxPump();
   return hwnd;
+}
+
+// The window dump on one line (the dump breaks lines between its top-level entries).
+inline std::string FlatDump() {
+  std::string dump = QxDump();
+  dump.erase(std::remove(dump.begin(), dump.end(), '\n'), dump.end());
+  return dump;
 }
 
 inline std::vector<Recorded> LogOf(UINT msg, UINT code = 0) {

@@ -128,7 +128,7 @@ TEST(Toolbar, TooltipAppearsWhileHeldAndGoesAtTheRelease) {
     SCOPED_TRACE(button);
     HWND focusBefore = GetFocus();
     ASSERT_TRUE(QxCommand("down " + t.At(button)));
-    std::string dump = QxDump();
+    std::string dump = FlatDump();
     const char* text = button == 2 ? "\"text\":\"History\"" : "\"text\":\"Back\"";
     size_t at = dump.find("\"class\":\"QxToolTip\"");
     ASSERT_NE(at, std::string::npos) << dump;
@@ -136,14 +136,14 @@ TEST(Toolbar, TooltipAppearsWhileHeldAndGoesAtTheRelease) {
     EXPECT_NE(dump.find("\"visible\":true", at), std::string::npos);
     EXPECT_EQ(GetFocus(), focusBefore) << "the tooltip takes no focus";
     ASSERT_TRUE(QxCommand("up " + t.At(button)));
-    EXPECT_EQ(QxDump().find("QxToolTip"), std::string::npos);
+    EXPECT_EQ(FlatDump().find("QxToolTip"), std::string::npos);
   }
 }
 
 TEST(Toolbar, DumpListsButtonsWithStatesTooltipsAndRects) {
   MainToolbar t;
   SendMessageW(t.toolbar, TB_SETSTATE, 502, MAKELONG(TBSTATE_HIDDEN, 0));
-  std::string dump = QxDump();
+  std::string dump = FlatDump();
   EXPECT_NE(dump.find("\"buttons\":[{\"command\":500,\"state\":\"indeterminate\",\"tooltip\":\"Back\",\"rect\":[2,296,24,24]},"
                       "{\"command\":501,\"state\":\"enabled\",\"tooltip\":\"Home\",\"rect\":[26,296,24,24]},"
                       "{\"command\":502,\"state\":\"hidden\",\"tooltip\":\"History\""),
