@@ -64,7 +64,7 @@ void SetContentFolderOverride(const std::wstring& dir) {
   if (dir.empty()) return;
   if (dir[0] != L'/') {
     std::vector<char> cwd(4096);
-    if (getcwd(cwd.data(), cwd.size())) g_contentFolderOverride = WideFromUtf8(cwd.data()) + L"/" + dir;
+    if (getcwd(cwd.data(), cwd.size())) g_contentFolderOverride = CodePageToWideString(cwd.data()) + L"/" + dir;
   }
   if (g_contentFolderOverride.back() != L'/') g_contentFolderOverride.push_back(L'/');
 }
@@ -77,7 +77,7 @@ std::wstring ContentFolder() {
 std::string ContentPath(const wchar_t* name) {
   std::wstring path = ContentFolder();
   for (const wchar_t* p = name; p && *p; p++) path.push_back(*p == L'\\' ? L'/' : *p);
-  return Utf8FromWide(path);
+  return WideToCodePageString(path);
 }
 
 void BuildContentPath(const wchar_t* name, char* out, size_t outSize) {
@@ -90,4 +90,4 @@ void BuildContentPath(const wchar_t* name, char* out, size_t outSize) {
 
 void BuildContentPath(const wchar_t* name, char* out) { BuildContentPath(name, out, kContentPathBuffer); }
 
-std::wstring WidePathFromNarrow(const char* path) { return WideFromUtf8(path ? path : ""); }
+std::wstring WidePathFromNarrow(const char* path) { return CodePageToWideString(path); }

@@ -12,7 +12,11 @@
 // Size of the path buffer that callers of BuildContentPath declare.
 constexpr size_t kContentPathBuffer = 200;
 
-// Writes the narrow (UTF-8) full path of the content file `name` into `out` (room for
+// Paths are narrowed and widened byte for byte through the device code page, as the platform
+// widens the program's own path: a file name's bytes come back exactly as the file system holds
+// them, whatever their encoding.
+
+// Writes the narrow full path of the content file `name` into `out` (room for
 // kContentPathBuffer bytes, or `outSize` bytes). Names may use '\' as the folder separator
 // ("images\AF1.jpg"); it becomes '/'. A path that does not fit leaves `out` empty, so opening it
 // fails cleanly. Nothing is cached: the rule is applied afresh on every call.

@@ -2,6 +2,7 @@
 // corpus folders given on the command line, then runs a fixed number of deterministic mutations
 // of them (bit flips, byte changes, inserts, cuts, splices), so each target is exercised briefly
 // under the sanitizers by the test suite. Accepts libFuzzer's -runs=N and -seed=S.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +36,11 @@ Bytes Mutate(const std::vector<Bytes>& pool, std::mt19937& rng) {
           b.insert(b.end(), o.begin() + from, o.end()); }
         break; }
       case 5: { static const uint8_t interesting[] = {0, 1, 0x7f, 0x80, 0xff, '<', '>', '@', ';', '\\', '"'};
-        if (!b.empty()) b[rng() % b.size()] = interesting[rng() % sizeof interesting]; break; }
+        if (!b.empty()) b[rng() % b.size()] = interesting[rng() % sizeof interesting];
+        break; }
       case 6: if (b.size() > 1) { size_t a = rng() % b.size(), n = 1 + rng() % (b.size() - a);
-          b.insert(b.begin() + rng() % b.size(), b.begin() + a, b.begin() + a + std::min<size_t>(n, 64)); } break;
+          Bytes slice(b.begin() + a, b.begin() + a + std::min<size_t>(n, 64));  // a range of b itself may not be inserted into b
+          b.insert(b.begin() + rng() % b.size(), slice.begin(), slice.end()); } break;
     }
     if (b.size() > (1u << 20)) b.resize(1u << 20);
   }

@@ -1,0 +1,42 @@
+// qlxpack's source reader on arbitrary files: the first byte chooses which source file the
+// input becomes (a test, the index, body systems, a table, an appendix, annotations, panels or
+// the bibliography); the rest is its text. Reading must end with content or errors, never a
+// crash; what reads cleanly must also compile.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/qlxpack/compile.h"
+#include "tools/qlxpack/source.h"
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  static const fs::path root = [] {
+    const char* dir = getenv("TMPDIR");
+    fs::path p = fs::path(dir && *dir ? dir : "/tmp") / ("fuzz_content_source_" + std::to_string(getpid()));
+    return p;
+  }();
+  static const char* const kFiles[] = {"tests/a.txt", "index.txt", "systems.txt", "tables/1.txt",
+                                       "appendix-a.txt", "appendix-c.txt", "appendix-f.txt", "annotations.txt",
+                                       "panels.txt", "bibliography.txt"};
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  fs::create_directories(root / "tests", ec);
+  fs::create_directories(root / "tables", ec);
+  // A fixed test and table for the input to refer to.
+  std::ofstream(root / "tests/b.txt") << "@name B\n@section Specimen\nx\n";
+  const char* file = kFiles[data[0] % (sizeof kFiles / sizeof kFiles[0])];
+  std::ofstream(root / file, std::ios::binary).write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
+
+  qlx::Diagnostics diag;
+  qlx::Content content = qlx::ReadSources(root, diag, nullptr);
+  if (diag.errors.empty()) qlx::CompileContent(content);
+  fs::remove_all(root, ec);
+  qlx::DecodeSourceText(std::string(reinterpret_cast<const char*>(data), size), "input", diag);
+  return 0;
+}

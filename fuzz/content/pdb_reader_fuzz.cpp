@@ -1,0 +1,67 @@
+// The content database reader over arbitrary files: every record of the file is read, sized,
+// decoded and split into the fields of every database layout, through the stream reader and
+// the in-memory bounds that qlxpack check and dump use.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "content/pdb.h"
+#include "platform/testing.h"
+#include "tools/qlxpack/layouts.h"
+
+namespace {
+
+std::string TempPath() {
+  static std::string path = [] {
+    const char* dir = getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/fuzz_pdb_reader_" + std::to_string(getpid()) + ".pdb";
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = [] {
+    QxTestReset();
+    QxSetAutoAnswerMessageBoxes(true);
+    return true;
+  }();
+  (void)ready;
+  const std::string path = TempPath();
+  FILE* out = fopen(path.c_str(), "wb");
+  if (!out) return 0;
+  if (size) fwrite(data, 1, size, out);
+  fclose(out);
+
+  FILE* db = PdbOpen(path.c_str());
+  if (db) {
+    unsigned count = PdbRecordCount(db);
+    unsigned last = count + 1 < 300 ? count + 1 : 300;
+    for (unsigned n = 0; n <= last; n++) {
+      unsigned char* record = PdbReadRecord(db, n);
+      unsigned length = PdbRecordSize(db, n);
+      if (record) {
+        PdbDecodeRecord(record, length);
+        std::vector<qlx::Field> fields;
+        std::string why;
+        for (const qlx::DatabaseLayout& layout : qlx::DatabaseLayouts())
+          if (qlx::SplitRecord(layout, record, length, &fields, &why))
+            for (const qlx::Field& f : fields) qlx::FindLinkTargets(f.text);
+      }
+      PdbFreeRecord(record);
+    }
+    PdbClose(db);
+  }
+  remove(path.c_str());
+  unsigned count = PdbRecordCountOf(data, size);
+  for (unsigned n = 0; n <= count + 1 && n < 300; n++) {
+    size_t start = 0, length = 0;
+    if (PdbRecordBounds(data, size, n, &start, &length) && (start + length > size || length == 0)) __builtin_trap();
+  }
+  QxClearMessageBoxes();
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The inline markup helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/markup.h"
+
+namespace {
+
+const std::wstring F = kMarkupFontOpen;
+const std::wstring E = kMarkupFontClose;
+
+struct Case {
+  const wchar_t* text;
+  const wchar_t* open;
+  const wchar_t* close;
+  std::wstring stripped;
+  std::wstring font;
+};
+
+TEST(Markup, StripAndFontForms) {
+  const Case cases[] = {
+      {L"5<fg>m</fg>g/dL", L"<fg>", L"</fg>", L"5\x03BCg/dL", L"5" + F + L"\x03BC" + E + L"g/dL"},
+      // Only the first character inside is mapped.
+      {L"<fg>ab</fg>", L"<fg>", L"</fg>", L"\x03B1" L"b", F + L"\x03B1" L"b" + E},
+      // The table applies after every opening tag the helper processes, whatever the pair.
+      {L"CO<sub>2</sub>", L"<sub>", L"</sub>", L"CO2", L"CO" + F + L"2" + E},
+      {L"P<sub>a</sub>O<sub>2</sub>", L"<sub>", L"</sub>", L"P\x03B1O2", L"P" + F + L"\x03B1" + E + L"O" + F + L"2" + E},
+      {L"caf<ch>e</ch>", L"<ch>", L"</ch>", L"caf\x00E9", L"caf" + F + L"\x00E9" + E},
+      {L"<fg>A</fg>", L"<fg>", L"</fg>", L"\x00C5", F + L"\x00C5" + E},
+      {L"<fg>g</fg><fg>d</fg><fg>o</fg>", L"<fg>", L"</fg>", L"\x03B3\x03B4\x00F6",
+       F + L"\x03B3" + E + F + L"\x03B4" + E + F + L"\x00F6" + E},
+      // An opening tag without a closing tag is still removed and its character mapped.
+      {L"x<fg>b", L"<fg>", L"</fg>", L"x\x03B2", L"x" + F + L"\x03B2"},
+      // A lone closing tag stays; text without the opening tag comes back unchanged.
+      {L"a</fg>b", L"<fg>", L"</fg>", L"a</fg>b", L"a</fg>b"},
+      {L"plain text", L"<fg>", L"</fg>", L"plain text", L"plain text"},
+      {L"", L"<fg>", L"</fg>", L"", L""},
+      // An opening tag at the very end: nothing to map.
+      {L"end<fg>", L"<fg>", L"</fg>", L"end", L"end" + F},
+      // Each opening tag pairs with the first closing tag after it.
+      {L"<fg>m<fg>a</fg></fg>", L"<fg>", L"</fg>", L"\x03BC\x03B1", F + L"\x03BC" + F + L"\x03B1" + E + E},
+      // Removing a pair can form a new opening tag, which is processed as well.
+      {L"<<fg>fg>x</fg>", L"<fg>", L"</fg>", L"x", L"<" + F + L"fg>x" + E},
+  };
+  for (const Case& c : cases) {
+    std::wstring s = c.text;
+    StripMarkupPair(s, c.open, c.close);
+    EXPECT_EQ(s, c.stripped) << std::wstring(c.text);
+    std::wstring buf(s.size() + 64, L'?');
+    std::wstring in = c.text;
+    std::copy(in.begin(), in.end(), buf.begin());
+    buf[in.size()] = 0;
+    StripMarkupPair(buf.data(), c.open, c.close);
+    EXPECT_EQ(std::wstring(buf.c_str()), c.stripped) << "buffer form: " << std::wstring(c.text);
+    std::wstring f = c.text;
+    FontMarkupPair(f, c.open, c.close);
+    EXPECT_EQ(f, c.font) << std::wstring(c.text);
+  }
+}
+
+TEST(Markup, FontFormHasNoPairLimit) {
+  std::wstring text, expected;
+  for (int i = 0; i < 200; i++) {
+    text += L"<fg>m</fg>g ";
+    expected += F + L"\x03BC" + E + L"g ";
+  }
+  FontMarkupPair(text, L"<fg>", L"</fg>");
+  EXPECT_EQ(text, expected);
+}
+
+TEST(Markup, FontBufferFormConvertsOnlyWhatFits) {
+  std::wstring expected = L"5" + F + L"\x03BC" + E + L"g";
+  wchar_t buf[64 + 8];
+  wcscpy(buf, L"5<fg>m</fg>g");
+  EXPECT_FALSE(FontMarkupPair(buf, expected.size(), L"<fg>", L"</fg>"));  // no room for the terminator
+  EXPECT_STREQ(buf, L"5<fg>m</fg>g");
+  EXPECT_TRUE(FontMarkupPair(buf, expected.size() + 1, L"<fg>", L"</fg>"));
+  EXPECT_EQ(std::wstring(buf), expected);
+}
+
+TEST(Markup, UnusualTagsEndAndNeverGrowTheStrippedText) {
+  // Tags that could loop forever in a naive search: empty, and one found inside the font element.
+  std::wstring s = L"a<font>b";
+  StripMarkupPair(s, L"", L"x");
+  EXPECT_EQ(s, L"a<font>b");
+  FontMarkupPair(s, L"<font", L">");
+  EXPECT_EQ(s, L"a" + F + E + L"b");
+  // "a" is itself a code letter: each removal maps the next "a", which then no longer matches.
+  s = L"aaaa";
+  StripMarkupPair(s, L"a", L"");
+  EXPECT_EQ(s, L"\x03B1\x03B1");
+}
+
+TEST(Markup, SpecialCharacterTable) {
+  const std::pair<wchar_t, wchar_t> table[] = {{L'a', 0x03B1}, {L'b', 0x03B2}, {L'g', 0x03B3}, {L'd', 0x03B4},
+                                               {L'm', 0x03BC}, {L'e', 0x00E9}, {L'o', 0x00F6}, {L'A', 0x00C5},
+                                               {L'B', L'B'},   {L'z', L'z'},   {L'<', L'<'}};
+  for (auto [in, out] : table) EXPECT_EQ(MapSpecialChar(in), out) << int(in);
+}
+
+}  // namespace
