@@ -1,0 +1,57 @@
+// One page of the HTML view apart from its window: parsed from markup, laid out at a width,
+// painted on cairo at a scroll position. It lists the pictures it wants by source name and the
+// boxes of its links. Coordinates are the document's, in pixels, origin at its top-left.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx::html {
+
+struct LinkBox {
+  std::string href;  // exactly as written in the page
+  int x, y, width, height;
+};
+
+class Page {
+ public:
+  Page();
+  ~Page();
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+
+  // Parses UTF-8 markup as the page, replacing the previous one and forgetting its pictures.
+  void Load(const std::string& markup);
+  // Drops the document and its pictures: an empty page.
+  void Clear();
+  bool Loaded() const;
+  // Sources of the pictures the page asks for, one per picture in document order.
+  const std::vector<std::string>& ImageRequests() const;
+  // The picture of a source: a referenced surface drawn at its own size in a box of
+  // width × height pixels; a null surface shows no picture and takes no room.
+  void SetImage(const std::string& source, cairo_surface_t* surface, int width, int height);
+  // On: pictures wider than the view are shown scaled down to its width (the default).
+  void SetShrink(bool on);
+
+  // Lays the page out for a view of that size; the page may end up wider than the view (a
+  // long word), never narrower.
+  void Layout(int viewWidth, int viewHeight);
+  int Width() const;
+  int Height() const;
+  // Paints the view's area (0, 0, width, height) with the page scrolled by scrollY; nothing is
+  // drawn outside that area.
+  void Paint(cairo_t* cr, int scrollY, int width, int height);
+
+  const std::vector<LinkBox>& Links() const;
+  // The link under a document point, or null.
+  const LinkBox* LinkAt(int x, int y) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qx::html

@@ -1,0 +1,259 @@
+// Text conversions and the nesting guard of the HTML view: see html_text.h.
+#include "platform/htmlview/html_text.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
+#include <cstdlib>
+#include <vector>
+
+namespace qx::html {
+
+void AppendUtf8(std::string& out, std::wstring_view text) {
+  for (wchar_t wc : text) {
+    uint32_t c = uint32_t(wc);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+std::wstring WideFromUtf8(std::string_view s) {
+  static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  std::wstring out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    uint8_t b = uint8_t(s[i]);
+    if (b < 0x80) {
+      out += wchar_t(b);
+      i++;
+      continue;
+    }
+    int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+    uint32_t c = b & (0x3F >> extra);
+    bool ok = extra > 0 && i + extra < s.size();
+    for (int k = 1; ok && k <= extra; k++) {
+      uint8_t next = uint8_t(s[i + k]);
+      ok = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (!ok || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      out += L'\xFFFD';
+      i++;
+      continue;
+    }
+    out += wchar_t(c);
+    i += extra + 1;
+  }
+  return out;
+}
+
+void AppendEscaped(std::string& out, std::wstring_view text) {
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); i++) {
+    const char* entity = nullptr;
+    if (i < text.size()) {
+      if (text[i] == L'&') entity = "&amp;";
+      else if (text[i] == L'<') entity = "&lt;";
+      else if (text[i] == L'>') entity = "&gt;";
+      else continue;
+    }
+    AppendUtf8(out, text.substr(start, i - start));
+    if (entity) out += entity;
+    start = i + 1;
+  }
+}
+
+namespace {
+
+// Gumbo's tree for the check lives in one arena, released at once: freeing it node by node
+// would recurse as deep as the tree.
+class Arena {
+ public:
+  ~Arena() {
+    for (char* block : blocks_) delete[] block;
+  }
+  static void* Allocate(void* arena, size_t size) { return static_cast<Arena*>(arena)->Take(size); }
+  static void Free(void*, void*) {}
+
+ private:
+  void* Take(size_t size) {
+    size = (size + 15) & ~size_t(15);
+    if (size > left_) {
+      size_t blockSize = std::max(size, size_t(64 * 1024));
+      blocks_.push_back(new char[blockSize]);
+      next_ = blocks_.back();
+      left_ = blockSize;
+    }
+    void* p = next_;
+    next_ += size;
+    left_ -= size;
+    return p;
+  }
+  std::vector<char*> blocks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+};
+
+bool IsTableTag(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_TABLE: case GUMBO_TAG_TBODY: case GUMBO_TAG_THEAD: case GUMBO_TAG_TFOOT: case GUMBO_TAG_TR:
+    case GUMBO_TAG_TD: case GUMBO_TAG_TH: case GUMBO_TAG_CAPTION: case GUMBO_TAG_COL: case GUMBO_TAG_COLGROUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Cheap upper bounds from the text alone: every start tag opens at most one element and may
+// imply up to two more (a table's body and row).
+struct TagCounts {
+  size_t tags = 0;
+  size_t tables = 0;
+};
+TagCounts CountTags(const std::string& s) {
+  TagCounts counts;
+  for (size_t i = 0; i + 1 < s.size(); i++) {
+    if (s[i] != '<') continue;
+    unsigned char next = static_cast<unsigned char>(s[i + 1]) | 0x20;
+    if (next < 'a' || next > 'z') continue;
+    counts.tags++;
+    if (i + 6 <= s.size() && !strncasecmp(s.data() + i + 1, "table", 5)) counts.tables++;
+  }
+  return counts;
+}
+
+struct Walk {
+  const GumboNode* node;
+  int depth;
+  int tables;  // tables enclosing the node
+  bool close;
+};
+
+const GumboVector* Children(const GumboNode* node) {
+  if (node->type == GUMBO_NODE_DOCUMENT) return &node->v.document.children;
+  if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) return &node->v.element.children;
+  return nullptr;
+}
+
+bool WithinBounds(const GumboNode* root) {
+  std::vector<Walk> stack{{root, 0, 0, false}};
+  while (!stack.empty()) {
+    Walk w = stack.back();
+    stack.pop_back();
+    if (w.depth > kMaxNesting || w.tables > kMaxTableNesting) return false;
+    const GumboVector* children = Children(w.node);
+    if (!children) continue;
+    int tables = w.tables + (w.node->type == GUMBO_NODE_ELEMENT && w.node->v.element.tag == GUMBO_TAG_TABLE);
+    for (unsigned i = 0; i < children->length; i++)
+      stack.push_back({static_cast<const GumboNode*>(children->data[i]), w.depth + 1, tables, false});
+  }
+  return true;
+}
+
+void AppendEscapedUtf8(std::string& out, const char* text, bool attribute) {
+  for (const char* p = text; p && *p; p++) {
+    if (*p == '&') out += "&amp;";
+    else if (*p == '<') out += "&lt;";
+    else if (*p == '>') out += "&gt;";
+    else if (attribute && *p == '"') out += "&quot;";
+    else out += *p;
+  }
+}
+
+bool IsVoid(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_AREA: case GUMBO_TAG_BASE: case GUMBO_TAG_BR: case GUMBO_TAG_COL:
+    case GUMBO_TAG_EMBED: case GUMBO_TAG_HR: case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_LINK: case GUMBO_TAG_META: case GUMBO_TAG_PARAM: case GUMBO_TAG_SOURCE:
+    case GUMBO_TAG_TRACK: case GUMBO_TAG_WBR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Writes the tree back as markup without the element tags below half the nesting limit and
+// without the table tags inside more than kMaxTableNesting tables; their text is kept.
+std::string Flatten(const GumboNode* root) {
+  std::string out;
+  std::vector<Walk> stack{{root, 0, 0, false}};
+  while (!stack.empty()) {
+    Walk w = stack.back();
+    stack.pop_back();
+    const GumboNode* node = w.node;
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+      AppendEscapedUtf8(out, node->v.text.text, false);
+      continue;
+    }
+    const GumboVector* children = Children(node);
+    if (!children) continue;  // comments
+    bool element = node->type != GUMBO_NODE_DOCUMENT;
+    GumboTag tag = element ? node->v.element.tag : GUMBO_TAG_UNKNOWN;
+    bool writeTag = element && w.depth < kMaxNesting / 2 && !(IsTableTag(tag) && w.tables >= kMaxTableNesting);
+    const char* name = writeTag ? gumbo_normalized_tagname(tag) : "";
+    if (writeTag && !*name) name = "span";
+    if (w.close) {
+      out += "</";
+      out += name;
+      out += '>';
+      continue;
+    }
+    if (writeTag) {
+      out += '<';
+      out += name;
+      const GumboVector& attrs = node->v.element.attributes;
+      for (unsigned i = 0; i < attrs.length; i++) {
+        auto* attr = static_cast<const GumboAttribute*>(attrs.data[i]);
+        out += ' ';
+        AppendEscapedUtf8(out, attr->name, true);
+        out += "=\"";
+        AppendEscapedUtf8(out, attr->value, true);
+        out += '"';
+      }
+      out += '>';
+      if (IsVoid(tag)) continue;
+      stack.push_back({node, w.depth, w.tables, true});
+    }
+    int tables = w.tables + (tag == GUMBO_TAG_TABLE);
+    for (unsigned i = children->length; i-- > 0;)
+      stack.push_back({static_cast<const GumboNode*>(children->data[i]), w.depth + 1, tables, false});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string BoundedMarkup(const std::string& source) {
+  TagCounts counts = CountTags(source);
+  if (3 * counts.tags + 4 <= size_t(kMaxNesting) && counts.tables <= size_t(kMaxTableNesting)) return source;
+  Arena arena;
+  GumboOptions options = kGumboDefaultOptions;
+  options.allocator = Arena::Allocate;
+  options.deallocator = Arena::Free;
+  options.userdata = &arena;
+  options.max_errors = 0;
+  GumboOutput* output = gumbo_parse_with_options(&options, source.data(), source.size());
+  if (!output) return std::string();
+  if (WithinBounds(output->document)) return source;
+  return Flatten(output->document);
+}
+
+}  // namespace qx::html

@@ -1,0 +1,25 @@
+// Text conversions and the nesting guard of the HTML view.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx::html {
+
+// UTF-8 of wide text; anything that is not a Unicode scalar value becomes U+FFFD.
+void AppendUtf8(std::string& out, std::wstring_view text);
+// Wide text of UTF-8; malformed sequences become U+FFFD.
+std::wstring WideFromUtf8(std::string_view text);
+// Plain text as HTML: the characters that markup would take (&, <, >) escaped.
+void AppendEscaped(std::string& out, std::wstring_view text);
+
+// Nesting the layout engine is given at most: its work grows with the square of the element
+// depth, and as a power of the depth of tables inside tables.
+constexpr int kMaxNesting = 200;
+constexpr int kMaxTableNesting = 4;
+// The markup to lay out for a page's source: the source itself unless its element tree could
+// nest deeper than these limits, in which case it is rebuilt with the deeper levels flattened
+// (their text kept). Never fails.
+std::string BoundedMarkup(const std::string& source);
+
+}  // namespace qx::html
