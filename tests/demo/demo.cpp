@@ -2,6 +2,7 @@
 // an edit box, a group of automatic radio buttons and a button that opens a message box. A status
 // line tells what the window was last notified of, so scripted runs can check notifications in
 // the window dump. Ctrl+Q (while the window itself has the focus) ends it.
+#include <cstdio>
 #include <string>
 
 #include "platform/host.h"
@@ -116,7 +117,10 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// Closing the desktop window closes the main window; the line tells tests which way the run ended.
 void CloseFromDesktop() {
+  std::puts("closed from the desktop");
+  std::fflush(stdout);
   if (IsWindow(g_hwndMain)) PostMessageW(g_hwndMain, WM_CLOSE, 0, 0);
 }
 

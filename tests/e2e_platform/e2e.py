@@ -16,6 +16,7 @@ import argparse
 import json
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -404,8 +405,8 @@ def case_window(demo, work):
         env["ASAN_OPTIONS"] = "detect_leaks=0"
         scale = 2
         t0 = time.monotonic()
-        app = subprocess.Popen([demo, "--scale", str(scale), "--script", "-"], stdin=subprocess.PIPE, env=env,
-                               cwd=work, text=True)
+        app = subprocess.Popen([demo, "--scale", str(scale), "--script", "-"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, env=env, cwd=work, text=True)
         wid = None
         while time.monotonic() - t0 < 30 and wid is None:
             p = xdo(env, "search", "--onlyvisible", "--pid", app.pid)
@@ -465,10 +466,12 @@ def case_window(demo, work):
         got = settled_dump("win-final", reference)
         if not check(got == reference, "the final dump of the window run equals the headless run"):
             print(json.dumps(got, indent=1)[:3000], file=sys.stderr)
-        command("quit")
-        app.stdin.close()
-        rc = app.wait(timeout=20)
-        check(rc == 0, "quit from the script ends the window run with status 0, not %d" % rc)
+        # Closing the desktop window runs the program's close action (the demo's closes its main
+        # window, which ends its loop): SDL reports a termination signal the same way.
+        app.send_signal(signal.SIGTERM)
+        out, _ = app.communicate(timeout=20)
+        check(app.returncode == 0 and "closed from the desktop" in out,
+              "closing the window ends the program through its close action (status %d)" % app.returncode)
         app = None
     finally:
         if app and app.poll() is None:
