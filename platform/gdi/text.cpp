@@ -3,7 +3,9 @@
 // every run), DrawTextW with its layout flags, TextOutW, extents and metrics.
 #include <algorithm>
 #include <cwctype>
+#include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -252,7 +254,20 @@ const PangoFontDescription* FontDescription(HFONT font) { return FaceOf(font)->d
 
 PangoLayout* MakeLayout(cairo_t* cr, HFONT font) {
   PangoContext* ctx = SharedPangoContext();
-  if (cr) pango_cairo_update_context(cr, ctx);
+  // Updating the context marks it changed (and every layout on it stale) even when nothing
+  // differs, so it is done only when the cairo transformation's scale or rotation changes; a
+  // translation means nothing to pango, and the font options are the context's own.
+  static double applied[4] = {1, 0, 0, 1};
+  static bool updated = false;
+  if (cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (!updated || m.xx != applied[0] || m.yx != applied[1] || m.xy != applied[2] || m.yy != applied[3]) {
+      pango_cairo_update_context(cr, ctx);
+      applied[0] = m.xx, applied[1] = m.yx, applied[2] = m.xy, applied[3] = m.yy;
+      updated = true;
+    }
+  }
   PangoLayout* layout = pango_layout_new(ctx);
   pango_layout_set_font_description(layout, FaceOf(font)->desc);
   Font* f = LookupFont(font);
@@ -330,6 +345,69 @@ void AddUnderlines(PangoLayout* layout, const ShownText& text) {
   pango_attr_list_unref(attrs);
 }
 
+// Laid-out text is kept for the strings drawn again and again (tab names, headings, list rows):
+// shaping is most of the cost of drawing a short string. A layout whose context changed lays
+// itself out anew when used.
+enum class LayoutMode { Lines, WordWrap, Ellipsis, OneParagraph };
+
+class LayoutCache {
+ public:
+  PangoLayout* Get(cairo_t* cr, HFONT font, const ShownText& text, LayoutMode mode, int width) {
+    Font* f = LookupFont(font);
+    std::string key;
+    key.reserve(text.utf8.size() + 48);
+    const FontFace* face = FaceOf(font);
+    key.append(reinterpret_cast<const char*>(&face), sizeof face);
+    key += static_cast<char>(mode);
+    key += (f && f->logfont.lfUnderline) ? 'u' : '-';
+    key += (f && f->logfont.lfStrikeOut) ? 's' : '-';
+    key.append(reinterpret_cast<const char*>(&width), sizeof width);
+    for (auto [start, end] : text.underlined) {
+      key.append(reinterpret_cast<const char*>(&start), sizeof start);
+      key.append(reinterpret_cast<const char*>(&end), sizeof end);
+    }
+    key += '|';
+    key += text.utf8;
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+      order_.splice(order_.begin(), order_, it->second);
+      return it->second->second;
+    }
+    PangoLayout* layout = qx::MakeLayout(cr, font);
+    pango_layout_set_single_paragraph_mode(layout, mode == LayoutMode::OneParagraph);
+    pango_layout_set_text(layout, text.utf8.data(), static_cast<int>(text.utf8.size()));
+    AddUnderlines(layout, text);
+    if (mode == LayoutMode::WordWrap) {
+      pango_layout_set_width(layout, width * PANGO_SCALE);
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    } else if (mode == LayoutMode::Ellipsis) {
+      pango_layout_set_width(layout, width * PANGO_SCALE);
+      pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    }
+    order_.emplace_front(key, layout);
+    index_[key] = order_.begin();
+    if (order_.size() > kCapacity) {
+      g_object_unref(order_.back().second);
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+    return layout;
+  }
+
+ private:
+  static constexpr size_t kCapacity = 256;
+  std::list<std::pair<std::string, PangoLayout*>> order_;  // most recently used first
+  std::unordered_map<std::string, std::list<std::pair<std::string, PangoLayout*>>::iterator> index_;
+};
+
+// A cached layout of text in font; borrowed, valid until the next call.
+PangoLayout* TextLayout(cairo_t* cr, HFONT font, const ShownText& text, LayoutMode mode, int width = 0) {
+  static auto* cache = new LayoutCache;
+  return cache->Get(cr, font, text, mode, width);
+}
+
+ShownText Plain(LPCWSTR text, size_t count) { return ShownText{ToUtf8(text, count), {}}; }
+
 // A line of a layout as GDI text places it: lines one cell apart, the baseline `ascent` below
 // the line's top, whatever pango's own line spacing for the face is.
 struct LineBox {
@@ -382,25 +460,18 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format) {
   cairo_t* cr = dc->cr;
   const FontFace* face = FaceOf(dc->font);
   int cell = face->ascent + face->descent;
-  PangoLayout* layout = qx::MakeLayout(cr, dc->font);
-  pango_layout_set_text(layout, shown.utf8.data(), static_cast<int>(shown.utf8.size()));
-  AddUnderlines(layout, shown);
   int rcWidth = std::max(0, static_cast<int>(rc->right - rc->left));
   bool single = format & DT_SINGLELINE;
-  if ((format & DT_WORDBREAK) && !single) {
-    pango_layout_set_width(layout, rcWidth * PANGO_SCALE);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-  } else if (format & DT_END_ELLIPSIS) {
-    pango_layout_set_width(layout, rcWidth * PANGO_SCALE);
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-  }
+  PangoLayout* layout;
+  if ((format & DT_WORDBREAK) && !single) layout = TextLayout(cr, dc->font, shown, LayoutMode::WordWrap, rcWidth);
+  else if (format & DT_END_ELLIPSIS) layout = TextLayout(cr, dc->font, shown, LayoutMode::Ellipsis, rcWidth);
+  else layout = TextLayout(cr, dc->font, shown, LayoutMode::Lines);
   int maxWidth = 0;
   std::vector<LineBox> lines = Lines(layout, &maxWidth);
   int height = static_cast<int>(lines.size()) * cell;
   if (format & DT_CALCRECT) {
     rc->right = rc->left + maxWidth;
     rc->bottom = rc->top + height;
-    g_object_unref(layout);
     return height;
   }
   // Vertical placement applies to the whole block of lines, single line or not.
@@ -424,7 +495,6 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format) {
     lineTop += cell;
   }
   cairo_restore(cr);
-  g_object_unref(layout);
   EndDraw(dc);
   return (format & (DT_VCENTER | DT_BOTTOM)) ? top - rc->top + height : height;
 }
@@ -442,10 +512,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCWSTR text, 
     cairo_clip(cr);
   }
   if (text && count > 0) {
-    std::string utf8 = ToUtf8(text, count);
-    PangoLayout* layout = qx::MakeLayout(cr, dc->font);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    PangoLayout* layout = TextLayout(cr, dc->font, Plain(text, count), LayoutMode::OneParagraph);
     if (dc->bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
       int w = 0, h = 0;
       pango_layout_get_pixel_size(layout, &w, &h);
@@ -454,7 +521,6 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCWSTR text, 
     }
     qx::SetSourceColor(cr, dc->textColor);
     qx::ShowLayout(cr, layout, dc->font, x, y);
-    g_object_unref(layout);
   }
   cairo_restore(cr);
   EndDraw(dc);
@@ -472,13 +538,9 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
   size->cx = 0;
   size->cy = face->ascent + face->descent;
   if (!text || count == 0) return TRUE;
-  std::string utf8 = ToUtf8(text, static_cast<size_t>(count));
-  PangoLayout* layout = qx::MakeLayout(dc->cr, dc->font);
-  pango_layout_set_single_paragraph_mode(layout, TRUE);
-  pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+  PangoLayout* layout = TextLayout(dc->cr, dc->font, Plain(text, static_cast<size_t>(count)), LayoutMode::OneParagraph);
   int w = 0, h = 0;
   pango_layout_get_pixel_size(layout, &w, &h);
-  g_object_unref(layout);
   size->cx = w;
   return TRUE;
 }
