@@ -125,9 +125,6 @@ cairo_surface_t* WindowSurface(HWND hwnd);
 // (surface coordinates). Used by the core for BeginPaint/GetDC; the core frees it with DeleteDC
 // (EndPaint, ReleaseDC).
 HDC CreateWindowDC(HWND hwnd, cairo_surface_t* surface, int originX, int originY, const RECT& clipRect);
-// The DC of GetDC(nullptr): the whole device screen, good for CreateDIBSection and
-// CreateCompatibleDC/Bitmap; what is drawn on it shows nowhere. Freed with DeleteDC (ReleaseDC).
-HDC CreateScreenDC();
 
 // ---- Input (the presenter and automation inject; the core routes) ----
 // Device-screen coordinates. A stylus-down goes to the topmost visible, enabled window under the

@@ -5,7 +5,7 @@
 namespace qx::gdi {
 namespace {
 
-// What GetDC(nullptr) draws into: nothing shows it, but drawing on it must work.
+// What a DC made without a surface draws into: nothing shows it, but drawing on it must work.
 cairo_surface_t* ScreenScratch() {
   static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreenWidth, kScreenHeight);
   return surface;
@@ -69,10 +69,6 @@ HDC CreateWindowDC(HWND hwnd, cairo_surface_t* surface, int originX, int originY
   cairo_translate(dc->cr, originX, originY);
   SelectDefaults(dc.get());
   return static_cast<HDC>(AddObject(std::move(dc)));
-}
-
-HDC CreateScreenDC() {
-  return CreateWindowDC(nullptr, nullptr, 0, 0, RECT{0, 0, kScreenWidth, kScreenHeight});
 }
 
 cairo_t* DcCairo(HDC hdc) {

@@ -187,10 +187,14 @@ using namespace qx::gdi;
 
 namespace {
 
-// Larger bitmaps are refused rather than risking overflowing sizes.
-constexpr int kMaxBitmapSide = 16384;
+// Larger bitmaps are refused: a picture of a damaged file may claim any size, and a bitmap costs
+// its pixels up to three times (the application's bits, their copy, the surface).
+constexpr long kMaxBitmapSide = 8192;
+constexpr long kMaxBitmapPixels = 16L * 1024 * 1024;
 
-bool SaneSize(long w, long h) { return w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide; }
+bool SaneSize(long w, long h) {
+  return w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= kMaxBitmapPixels;
+}
 
 HBITMAP NewSurfaceBitmap(int w, int h, int bitsPixel) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);

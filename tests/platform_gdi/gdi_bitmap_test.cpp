@@ -17,7 +17,8 @@ HBITMAP MakeDib(int width, int height, int bitCount, uint8_t** bits) {
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
   bmi.bmiHeader.biCompression = BI_RGB;
-  HDC screen = qx::CreateScreenDC();
+  // A DC over no surface stands for the screen DC that GetDC(nullptr) gives.
+  HDC screen = qx::CreateWindowDC(nullptr, nullptr, 0, 0, RECT{0, 0, qx::kScreenWidth, qx::kScreenHeight});
   void* p = nullptr;
   HBITMAP bm = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
   DeleteDC(screen);
@@ -102,7 +103,8 @@ TEST(GdiDib, RefusesWhatItCannotHold) {
   } cases[] = {
       {"zero width", 0, 4, 24, BI_RGB},         {"zero height", 4, 0, 24, BI_RGB},
       {"palette bitmap", 4, 4, 8, BI_RGB},      {"compressed", 4, 4, 24, 1},
-      {"too large", 100000, 100000, 24, BI_RGB}, {"negative width", -4, 4, 24, BI_RGB},
+      {"too large", 100000, 100000, 24, BI_RGB}, {"too many pixels", 8000, 8000, 24, BI_RGB},
+      {"negative width", -4, 4, 24, BI_RGB},
   };
   for (const Case& c : cases) {
     BITMAPINFO bmi{};
