@@ -53,37 +53,56 @@ int TextWidthAvailable(HWND hwnd) { return std::max(0, ctl::ClientWidth(hwnd) - 
 
 // ---- Layout ----
 
-void WrapParagraph(const ctl::TextMeter& meter, const std::wstring& text, size_t begin, size_t end, int width,
+// Breaks one paragraph (no line breaks inside) into lines that fit `width` pixels, at word
+// boundaries where it can and inside a word wider than the line, as the text is drawn.
+void WrapParagraph(PangoLayout* layout, const std::wstring& text, size_t begin, size_t end, int width,
                    std::vector<Line>& lines) {
   if (begin == end) {
     lines.push_back({begin, 0});
     return;
   }
-  size_t pos = begin;
-  while (pos < end) {
-    size_t fit = pos;
-    size_t scan = pos;
-    while (scan < end) {
-      size_t wordEnd = scan;
-      while (wordEnd < end && text[wordEnd] == L' ') ++wordEnd;
-      while (wordEnd < end && text[wordEnd] != L' ') ++wordEnd;
-      if (meter.Width(text.data() + pos, wordEnd - pos) > width) break;
-      while (wordEnd < end && text[wordEnd] == L' ') ++wordEnd;  // spaces may hang past the edge
-      fit = scan = wordEnd;
+  // UTF-8 for pango, remembering where each character starts. Characters pango would take as
+  // paragraph separators are given as spaces: the paragraph is already one.
+  std::string utf8;
+  std::vector<size_t> byteOf;
+  byteOf.reserve(end - begin + 1);
+  for (size_t i = begin; i < end; ++i) {
+    byteOf.push_back(utf8.size());
+    unsigned c = (unsigned)text[i];
+    if (c == L'\r' || c == 0x2028 || c == 0x2029 || c == 0x85 || c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = L' ';
+    if (c < 0x80) {
+      utf8 += (char)c;
+    } else if (c < 0x800) {
+      utf8 += (char)(0xC0 | (c >> 6));
+      utf8 += (char)(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      utf8 += (char)(0xE0 | (c >> 12));
+      utf8 += (char)(0x80 | ((c >> 6) & 0x3F));
+      utf8 += (char)(0x80 | (c & 0x3F));
+    } else {
+      utf8 += (char)(0xF0 | (c >> 18));
+      utf8 += (char)(0x80 | ((c >> 12) & 0x3F));
+      utf8 += (char)(0x80 | ((c >> 6) & 0x3F));
+      utf8 += (char)(0x80 | (c & 0x3F));
     }
-    if (fit == pos) {
-      // One word wider than the line: break it at the last character that fits (at least one).
-      size_t lo = 1, hi = end - pos;
-      while (lo < hi) {
-        size_t mid = (lo + hi + 1) / 2;
-        if (meter.Width(text.data() + pos, mid) <= width) lo = mid;
-        else hi = mid - 1;
-      }
-      fit = pos + lo;
-    }
-    lines.push_back({pos, fit - pos});
-    pos = fit;
   }
+  byteOf.push_back(utf8.size());
+  pango_layout_set_width(layout, std::max(1, width) * PANGO_SCALE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_text(layout, utf8.data(), (int)utf8.size());
+  auto charAt = [&](int byte) {
+    return (size_t)(std::lower_bound(byteOf.begin(), byteOf.end(), (size_t)std::max(0, byte)) - byteOf.begin());
+  };
+  size_t next = 0;  // first character not yet on a line
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    auto* line = static_cast<PangoLayoutLine*>(l->data);
+    size_t from = std::max(next, charAt(line->start_index));
+    size_t to = std::max(from, charAt(line->start_index + line->length));
+    if (to == from && from < end - begin) continue;
+    lines.push_back({begin + from, to - from});
+    next = to;
+  }
+  if (next < end - begin) lines.push_back({begin + next, end - begin - next});  // cannot happen; stays safe
 }
 
 void EnsureLayout(HWND hwnd, EditData* d) {
@@ -91,21 +110,22 @@ void EnsureLayout(HWND hwnd, EditData* d) {
   bool multi = IsMultiLine(hwnd);
   int layoutKey = multi ? width : -2;
   if (d->layoutVersion == d->version && d->layoutWidth == layoutKey && d->layoutFont == d->font) return;
-  ctl::TextMeter meter(d->font);
-  d->lineHeight = std::max(1, meter.LineHeight());
+  d->lineHeight = std::max(1, ctl::TextMeter(d->font).LineHeight());
   d->lines.clear();
   if (!multi) {
     d->lines.push_back({0, d->text.size()});
   } else {
+    PangoLayout* layout = MakeLayout(nullptr, ctl::EffectiveFont(d->font));
     size_t begin = 0;
     for (;;) {
       size_t nl = d->text.find(L'\n', begin);
       size_t end = nl == std::wstring::npos ? d->text.size() : nl;
       size_t shownEnd = end > begin && d->text[end - 1] == L'\r' ? end - 1 : end;
-      WrapParagraph(meter, d->text, begin, shownEnd, std::max(1, width), d->lines);
+      WrapParagraph(layout, d->text, begin, shownEnd, width, d->lines);
       if (nl == std::wstring::npos) break;
       begin = nl + 1;
     }
+    g_object_unref(layout);
   }
   d->layoutVersion = d->version;
   d->layoutWidth = layoutKey;
