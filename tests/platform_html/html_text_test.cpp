@@ -1,0 +1,93 @@
+// The HTML view's text helpers: conversions between wide text and UTF-8, plain text as markup,
+// and the guard that keeps the element tree within the nesting the layout engine is given.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/htmlview/html_page.h"
+#include "platform/htmlview/html_text.h"
+
+namespace {
+
+using namespace qx::html;
+
+TEST(HtmlText, WideTextToUtf8ReplacesWhatIsNoCharacter) {
+  struct Case {
+    std::wstring in;
+    std::string out;
+  } cases[] = {
+      {L"abc", "abc"},
+      {L"5 \u03bcg", "5 \xce\xbcg"},
+      {L"\u2013", "\xe2\x80\x93"},
+      {std::wstring(1, wchar_t(0x1F600)), "\xf0\x9f\x98\x80"},
+      {std::wstring(1, wchar_t(0xD800)), "\xef\xbf\xbd"},        // a lone surrogate
+      {std::wstring(1, wchar_t(0x110000)), "\xef\xbf\xbd"},      // beyond Unicode
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendUtf8(out, c.in);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
+TEST(HtmlText, Utf8ToWideTextReplacesMalformedSequences) {
+  struct Case {
+    std::string in;
+    std::wstring out;
+  } cases[] = {
+      {"IDBM_T2", L"IDBM_T2"},
+      {"Caf\xc3\xa9", L"Caf\u00e9"},
+      {"\xff", L"\uFFFD"},
+      {"a\xc3", L"a\uFFFD"},                 // cut short at the end
+      {"\xe2\x80", L"\uFFFD\uFFFD"},         // cut short, two bytes
+      {"\xc0\xaf", L"\uFFFD\uFFFD"},         // overlong
+      {"\xed\xa0\x80", L"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(WideFromUtf8(c.in), c.out) << c.in;
+}
+
+TEST(HtmlText, PlainTextIsEscaped) {
+  std::string out;
+  AppendEscaped(out, L"a < b & c > d");
+  EXPECT_EQ(out, "a &lt; b &amp; c &gt; d");
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; i++) out += s;
+  return out;
+}
+
+TEST(HtmlText, OrdinaryPagesAreLaidOutAsTheyCame) {
+  const std::string pages[] = {
+      "<html><body><p>text <b>bold</b></p></body></html>",
+      "<html><body>" + Repeat("<p>row <b>x</b> <a href=1>1</a></p>", 200) + "</body></html>",
+      "<table><tr><td><table><tr><td>two tables deep</td></tr></table></td></tr></table>",
+  };
+  for (const std::string& page : pages) EXPECT_EQ(BoundedMarkup(page), page);
+}
+
+TEST(HtmlText, DeepNestingIsFlattenedKeepingTheText) {
+  struct Case {
+    const char* name;
+    std::string page;
+  } cases[] = {
+      {"blocks", Repeat("<div>", 5000) + "deep text" + Repeat("</div>", 5000)},
+      {"inline, unclosed", Repeat("<b>", 3000) + "deep text"},
+      {"misnested formatting", Repeat("<b id=1><i id=2><u id=3></b>", 1000) + "deep text"},
+      {"tables", Repeat("<table><tr><td>", 30) + "deep text"},
+  };
+  for (const Case& c : cases) {
+    std::string bounded = BoundedMarkup(c.page);
+    EXPECT_NE(bounded, c.page) << c.name;
+    EXPECT_NE(bounded.find("deep text"), std::string::npos) << c.name;
+    EXPECT_EQ(BoundedMarkup(bounded), bounded) << c.name << ": the result is within the limits";
+    // And the page lays out and paints.
+    Page page;
+    page.Load(c.page);
+    page.Layout(240, 294);
+    EXPECT_GT(page.Height(), 0) << c.name;
+  }
+}
+
+}  // namespace
