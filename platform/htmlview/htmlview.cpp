@@ -23,6 +23,7 @@ using qx::html::Page;
 constexpr wchar_t kKeyForwarderClass[] = L"DISPLAYCLASS.keys";
 constexpr int kLineStep = 16;  // pixels an arrow key or a scroll-bar arrow moves the page
 constexpr int kDragSlop = 4;   // stylus travel, in pixels, that turns a tap into a drag
+constexpr int kMaxPictureSide = 4096;  // pixels; a larger size reported for a picture is cut
 
 struct HtmlView : qx::ControlData {
   HWND hwnd = nullptr;
@@ -191,7 +192,7 @@ LRESULT SetImage(HtmlView* v, const INLINEIMAGEINFO* info) {
     if (width <= 0) width = cairo_image_surface_get_width(surface);
     if (height <= 0) height = cairo_image_surface_get_height(surface);
   }
-  v->page.SetImage(it->second, surface, width, height);
+  v->page.SetImage(it->second, surface, std::clamp(width, 0, kMaxPictureSide), std::clamp(height, 0, kMaxPictureSide));
   if (v->shown && !v->requesting) Relayout(v, true);
   return TRUE;
 }
