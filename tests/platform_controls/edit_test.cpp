@@ -98,6 +98,53 @@ TEST_F(EditTest, NotificationsOfFocusAndText) {
   EXPECT_EQ(GetWindowTextLengthW(box), 3);
 }
 
+// Whether a colour shows anywhere in a window's client area on the composed screen.
+bool Shows(HWND hwnd, COLORREF colour) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  cairo_surface_t* screen = qx::ComposeScreen();
+  cairo_surface_flush(screen);
+  const unsigned char* data = cairo_image_surface_get_data(screen);
+  int stride = cairo_image_surface_get_stride(screen);
+  uint32_t wanted = 0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  for (int y = origin.y; y < origin.y + rc.bottom; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int x = origin.x; x < origin.x + rc.right; ++x) {
+      if ((row[x] | 0xFF000000u) == wanted) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(EditTest, PaintsWithTheColoursItsParentGives) {
+  const COLORREF yellow = RGB(255, 255, 0), blue = RGB(0, 0, 255);
+  HBRUSH brush = CreateSolidBrush(yellow);
+  HWND plain = Create(L"EDIT", L"\x2588\x2588\x2588", 0, 10, 10, 100, 40, kId);
+  HWND readOnly = Create(L"EDIT", L"\x2588\x2588\x2588", ES_MULTILINE | ES_READONLY, 120, 10, 100, 40, kId + 1);
+  struct {
+    UINT answered;
+    bool plainColoured;
+  } cases[] = {{WM_CTLCOLORSTATIC, false}, {WM_CTLCOLOREDIT, true}};
+  for (const auto& c : cases) {
+    AnswerColors(c.answered, brush, blue);
+    InvalidateRect(plain, nullptr, TRUE);
+    InvalidateRect(readOnly, nullptr, TRUE);
+    QxPump();
+    // A read-only edit asks with WM_CTLCOLORSTATIC, the other with WM_CTLCOLOREDIT; the brush
+    // fills the background and the text takes the colour set on the DC.
+    for (HWND box : {plain, readOnly}) {
+      bool coloured = (box == plain) == c.plainColoured;
+      EXPECT_EQ(Shows(box, yellow), coloured) << c.answered;
+      EXPECT_EQ(Shows(box, blue), coloured) << c.answered;
+    }
+  }
+  DestroyWindow(plain);
+  DestroyWindow(readOnly);
+  DeleteObject(brush);
+}
+
 class MultiLineTest : public EditTest {
  protected:
   // A read-only text of 60 numbered lines, each starting with its letter.

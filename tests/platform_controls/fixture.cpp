@@ -4,6 +4,9 @@
 namespace {
 
 std::vector<Note> g_notes;
+UINT g_colorMsg = 0;
+HBRUSH g_colorBrush = nullptr;
+COLORREF g_colorText = 0;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -14,6 +17,11 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       g_notes.push_back(Note{msg, 0, LOWORD(wp), HIWORD(wp), (HWND)lp});
       return 0;
   }
+  if (msg == g_colorMsg && g_colorMsg) {
+    SetTextColor((HDC)wp, g_colorText);
+    SetBkMode((HDC)wp, TRANSPARENT);
+    return (LRESULT)g_colorBrush;
+  }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
@@ -22,6 +30,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 void ControlsTest::SetUp() {
   QxTestReset();
   g_notes.clear();
+  g_colorMsg = 0;
   WNDCLASSW wc{};
   wc.lpfnWndProc = ParentProc;
   wc.lpszClassName = L"ControlsTestParent";
@@ -56,6 +65,12 @@ void ControlsTest::KeyWith(UINT vk, bool ctrl, bool shift) {
   qx::KeyDown(vk, ctrl, shift);
   qx::KeyUp(vk);
   QxPump();
+}
+
+void ControlsTest::AnswerColors(UINT msg, HBRUSH brush, COLORREF text) {
+  g_colorMsg = msg;
+  g_colorBrush = brush;
+  g_colorText = text;
 }
 
 std::vector<Note> ControlsTest::TakeNotes() {

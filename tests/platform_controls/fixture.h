@@ -32,6 +32,9 @@ class ControlsTest : public ::testing::Test {
   void Key(const std::string& name) { QxKey(name); }
   void KeyWith(UINT vk, bool ctrl, bool shift);
 
+  // Makes the parent answer colour requests `msg` with `brush` and `text` as the text colour.
+  void AnswerColors(UINT msg, HBRUSH brush, COLORREF text);
+
   // Notifications received since the last call (then forgotten).
   std::vector<Note> TakeNotes();
   // Only the WM_COMMAND codes for one control id.
