@@ -51,11 +51,17 @@ bool g_serving = false;
 
 std::string EncodeName(LPCWSTR name) {
   if (!name) return "-";
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+  std::string field;
+  if (IS_INTRESOURCE(name)) return field.append("#").append(std::to_string(reinterpret_cast<uintptr_t>(name)));
   std::string utf8 = Utf8(name);
   for (char& c : utf8)
     if (c == '\t' || c == '\n') c = ' ';
-  return "=" + utf8;
+  return field.append("=").append(utf8);
+}
+
+std::string Request(const char* verb, const std::string& cls, const std::string& title) {
+  std::string line(verb);
+  return line.append("\t").append(cls).append("\t").append(title);
 }
 
 // The name back as FindWindowW takes it; storage is the caller's.
@@ -234,7 +240,7 @@ HWND FindInOtherInstances(LPCWSTR className, LPCWSTR title) {
   std::string name = SocketName(cls, ttl);
   // Holding the name means no other program for this folder looks after such a window.
   if (g_listeners.count(name)) return nullptr;
-  std::string request = "FIND\t" + cls + "\t" + ttl;
+  std::string request = Request("FIND", cls, ttl);
   for (int attempt = 0; attempt < 2; ++attempt) {
     bool reached = false;
     bool found = Ask(name, request, &reached);
@@ -255,7 +261,7 @@ BOOL ForegroundInOtherInstance(HWND hwnd) {
   uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
   auto it = g_proxies.find(value & ~uintptr_t(1));
   if (it == g_proxies.end()) return FALSE;
-  std::string request = "RAISE\t" + it->second.cls + "\t" + it->second.title + "\t" + ((value & 1) ? "1" : "0");
+  std::string request = Request("RAISE", it->second.cls, it->second.title).append((value & 1) ? "\t1" : "\t0");
   bool reached = false;
   return Ask(SocketName(it->second.cls, it->second.title), request, &reached) ? TRUE : FALSE;
 }
