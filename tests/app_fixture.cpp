@@ -5,10 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/codepage.h"
+#include "browse/lookup.h"
+#include "browse/sublists.h"
 #include "content/content_path.h"
+#include "monograph/monograph.h"
 #include "navigation/sections.h"
 #include "navigation/statefile.h"
 #include "navigation/trail.h"
+#include "platform/htmlview.h"
 #include "platform/testing.h"
 #include "shell/globals.h"
 #include "shell/startup.h"
@@ -30,10 +35,21 @@ void ResetApplicationState() {
   g_nRowMainIndex = g_nRowTestName = 0;
   CurrentPlace = Place{"M", 0, 0, 0};
   currentSection = kDefaultSection;
+  g_bLookupRaised = g_bTypedSearch = g_bSkipNextScroll = 0;
+  g_szEntryName[0] = g_szTestName[0] = g_szDetailName[0] = 0;
+  g_bSubListFromIndex = 1;
+  g_testNumbers.clear();
+  g_nLastTest = -1;
+  g_detailRecords.clear();
+  g_hwndMonographView = nullptr;
+  g_szMonographTitle[0] = g_szSectionName[0] = 0;
+  g_nMonographRecord = 0;
 }
 
 void AppTest::SetUp() {
   QxTestReset();
+  // Message boxes are recorded and answered at once; tests that expect one look at the record.
+  QxSetAutoAnswerMessageBoxes(true);
   ResetApplicationState();
   SetStateFileFaultHook(nullptr);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -53,7 +69,11 @@ void AppTest::TearDown() {
   fs::remove_all(dir_);
 }
 
-void AppTest::Start() { ASSERT_TRUE(StartInstance(HINSTANCE(uintptr_t(0x400000)))); }
+void AppTest::Start() {
+  HINSTANCE inst = HINSTANCE(uintptr_t(0x400000));
+  InitHTMLControl(inst);
+  ASSERT_TRUE(StartInstance(inst));
+}
 
 void AppTest::WriteFile(const std::string& name, const std::string& bytes) {
   fs::create_directories((dir_ / name).parent_path());
@@ -82,7 +102,11 @@ void AppTest::TapMain(int x, int y) {
 }
 
 std::wstring AppTest::Text(HWND hwnd) {
-  wchar_t buf[512] = {};
-  GetWindowTextW(hwnd, buf, 512);
-  return buf;
+  std::wstring text(size_t(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  GetWindowTextW(hwnd, text.data(), int(text.size()));
+  text.resize(wcslen(text.c_str()));
+  return text;
 }
+
+std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8); }
+std::string Utf8(const std::wstring& text) { return Utf8FromWide(text); }

@@ -32,5 +32,8 @@ class AppTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& text);
+
 // Puts the application's shared state back to its start values.
 void ResetApplicationState();

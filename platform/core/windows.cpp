@@ -392,6 +392,7 @@ BOOL DestroyWindow(HWND hwnd) {
   if (!Find(hwnd)) return TRUE;
   BumpScreenSerial();
   DestroyTree(hwnd);
+  if (wasTopLevel) RecoverActivation();
   return TRUE;
 }
 
@@ -429,10 +430,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     BumpScreenSerial();
     if (!w->parent && cmd != SW_SHOWNA) ActivateTopLevel(hwnd, true);
   } else {
-    FocusLeavesSubtree(hwnd);
-    if (!(w = Find(hwnd))) return wasVisible;
+    // Hidden before the focus leaves: a window that hides itself again while it loses the focus
+    // (a drop-down list on its kill-focus notification) finds itself hidden already.
     w->style &= ~WS_VISIBLE;
     BumpScreenSerial();
+    FocusLeavesSubtree(hwnd);
+    if (!(w = Find(hwnd))) return wasVisible;
     if (!w->parent) ActivationLeaves(hwnd);
   }
   return wasVisible;

@@ -107,7 +107,9 @@ TEST_F(StateFiles, TrailOperations) {
       bool found = PeekLastEntry(&entry, &position);
       EXPECT_EQ(entry, c.entry);
       EXPECT_EQ(found, *c.entry != 0);
-      if (found) EXPECT_EQ(std::string(c.before).substr(size_t(position), entry.size()), entry);
+      if (found) {
+        EXPECT_EQ(std::string(c.before).substr(size_t(position), entry.size()), entry);
+      }
     } else if (op == "pop") {
       PopLastEntry();
     } else if (op == "popUnlessBase") {
@@ -118,8 +120,11 @@ TEST_F(StateFiles, TrailOperations) {
       result = SettleSystemEntry(1);
     }
     EXPECT_EQ(result, c.result);
-    if (c.after) EXPECT_EQ(Read("Navigation.txt"), c.after);
-    else EXPECT_FALSE(Exists("Navigation.txt"));
+    if (c.after) {
+      EXPECT_EQ(Read("Navigation.txt"), c.after);
+    } else {
+      EXPECT_FALSE(Exists("Navigation.txt"));
+    }
   }
 }
 

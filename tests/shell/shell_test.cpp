@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "content_fixture.h"
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "platform/testing.h"
@@ -18,6 +19,12 @@
 namespace {
 class Shell : public AppTest {
  protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    // Empty index databases: the lookup opens on an empty list without telling of a missing file.
+    WriteDatabase(dir_, "QLXIdxMst.pdb", {});
+    WriteDatabase(dir_, "QLXTstName.pdb", {});
+  }
   // Runs the start-up dialog modally; `answer` is taken when the dialog waits for input.
   void RunStartupDialog(const std::function<void(HWND dlg)>& answer) {
     QxQueueAction([answer] {
@@ -71,18 +78,20 @@ TEST_F(Shell, DisclaimerPaths) {
     TearDown();
     SetUp();
     if (c.before) WriteFile("Dispref.001", c.before);
-    QxSetAutoAnswerMessageBoxes(true);
     Start();
     bool sawDisclaimer = false;
+    HWND dialog = nullptr;
     RunStartupDialog([&](HWND dlg) {
+      dialog = dlg;
       EXPECT_EQ(Text(dlg), L"Quellix");
       HWND enter = GetDlgItem(dlg, 1002);
       EXPECT_EQ(Text(enter), L"Enter Product");
       EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, 1007)));
       EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 1006)));
       TapWindow(enter);
-      if (!IsWindow(dlg)) return;
+      // The dialog has ended unless the disclaimer is up.
       sawDisclaimer = IsWindowVisible(GetDlgItem(dlg, 1006));
+      if (!sawDisclaimer) return;
       EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 1007)));
       EXPECT_EQ(Text(enter), L"Done");
       EXPECT_EQ(Text(GetDlgItem(dlg, 1006)), kDisclaimerText);
@@ -91,13 +100,18 @@ TEST_F(Shell, DisclaimerPaths) {
       TapWindow(GetDlgItem(dlg, c.choice));
       EXPECT_EQ(IsDlgButtonChecked(dlg, c.choice), UINT(BST_CHECKED));
       TapWindow(enter);
-      EXPECT_FALSE(IsWindow(dlg));
     });
+    EXPECT_FALSE(IsWindow(dialog)) << "the dialog has ended";
     EXPECT_EQ(sawDisclaimer, c.disclaimerShown);
-    if (c.after) EXPECT_EQ(ReadFile("Dispref.001"), c.after);
-    else EXPECT_FALSE(FileExists("Dispref.001")) << "the choice file is never created";
+    if (c.after) {
+      EXPECT_EQ(ReadFile("Dispref.001"), c.after);
+    } else {
+      EXPECT_FALSE(FileExists("Dispref.001")) << "the choice file is never created";
+    }
     EXPECT_EQ(IsWindowVisible(g_hwndMain) != 0, c.mainShown);
-    if (!c.mainShown) EXPECT_FALSE(IsWindow(g_hwndMain)) << "the posted Exit closed the application";
+    if (!c.mainShown) {
+      EXPECT_FALSE(IsWindow(g_hwndMain)) << "the posted Exit closed the application";
+    }
     EXPECT_EQ(QxMessageBoxes().size(), c.messages);
     for (auto& box : QxMessageBoxes()) {
       EXPECT_EQ(box.text, L"Could not open file.");
@@ -225,7 +239,15 @@ TEST_F(Shell, ExitAndCtrlQ) {
     bool ends;
   } cases[] = {
       {"Exit button", [] { PostMessageW(g_hwndMain, WM_COMMAND, kCmdExit, 0); }, true},
-      {"Ctrl+Q to the main window", [] { SetFocus(g_hwndMain); QxQueueCommands("key Ctrl+Q"); }, true},
+      {"Ctrl+Q to the main window",
+       [] {
+         // With the lookup hidden nothing takes the focus back to its list.
+         ShowWindow(g_hwndLookup, SW_HIDE);
+         SetFocus(g_hwndMain);
+         QxQueueCommands("key Ctrl+Q");
+       },
+       true},
+      {"Ctrl+Q while the lookup list has the focus", [] { QxQueueCommands("key Ctrl+Q"); }, false},
       {"Ctrl+Q while the More list has the focus",
        [] {
          SendMessageW(g_hwndMain, WM_COMMAND, kCmdMore, 0);

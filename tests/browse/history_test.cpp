@@ -1,0 +1,50 @@
+// The history store: "History.txt" after each test opened.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "content_fixture.h"
+#include "navigation/history.h"
+#include "platform/commctrl.h"
+#include "shell/globals.h"
+
+namespace {
+TEST(History, EntriesAfterATest) {
+  std::string thirteen;
+  for (int n = 1; n <= 13; n++) thirteen += std::to_string(n) + "@T" + std::to_string(n) + ";";
+  struct {
+    const char* name;
+    std::string before;
+    int test;
+    std::string after;
+  } cases[] = {
+      {"first entry", "", 812, "812@Hemoglobin;"},
+      {"a new test is appended", "812@Hemoglobin;", 77, "812@Hemoglobin;77@Hemoglobin;"},
+      {"a known test moves to the end with its stored name", "812@Old;77@B;5@C;", 812, "77@B;5@C;812@Old;"},
+      {"12 is not 120", "12@A;120@B;7@C;", 12, "120@B;7@C;12@A;"},
+      {"120 is not 12", "120@B;12@A;", 12, "120@B;12@A;"},
+      {"the 14th test drops the oldest", thirteen, 99, thirteen.substr(thirteen.find(';') + 1) + "99@Hemoglobin;"},
+  };
+  for (auto& c : cases) EXPECT_EQ(HistoryWithTest(c.before, c.test, "Hemoglobin"), c.after) << c.name;
+  std::string longName(600, 'x');
+  EXPECT_EQ(HistoryWithTest("", 1, longName), "1@" + std::string(510, 'x') + ";");
+  EXPECT_EQ(HistoryWithTest("2@a;", 1, longName), "2@a;1@" + std::string(100, 'x') + ";");
+}
+
+class HistoryFile : public AppTest {};
+
+TEST_F(HistoryFile, AddToHistoryWritesAndEnablesTheButton) {
+  WriteDatabase(dir_, "QLXest.pdb", {TestRecordBytes(1, "Glucose", {"s"}), TestRecordBytes(2, "Insulin", {"s"})});
+  WriteFile("Dispref.001", "2");
+  Start();
+  EXPECT_EQ(SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdHistory, 0), TBSTATE_INDETERMINATE);
+  AddToHistory(2);
+  EXPECT_EQ(ReadFile("History.txt"), "2@Insulin;");
+  EXPECT_EQ(SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdHistory, 0), TBSTATE_ENABLED);
+  AddToHistory(1);
+  AddToHistory(2);
+  EXPECT_EQ(ReadFile("History.txt"), "1@Glucose;2@Insulin;");
+  std::filesystem::remove(dir_ / "History.txt");
+  AddToHistory(1);
+  EXPECT_FALSE(FileExists("History.txt")) << "a missing history is not created here";
+}
+}  // namespace

@@ -1,0 +1,231 @@
+// The lookup window and its sub-index windows, driven by taps, keys and typed text on content
+// made for the cases (see lookup_fixture.cpp).
+#include <gtest/gtest.h>
+
+#include "browse/index_records.h"
+#include "browse/lookup.h"
+#include "browse/sublists.h"
+#include "lookup_fixture.h"
+#include "monograph/monograph.h"
+#include "navigation/trail.h"
+#include "platform/commctrl.h"
+#include "platform/testing.h"
+#include "shell/globals.h"
+
+namespace {
+TEST_F(LookupTest, FirstPageAndScrollLimits) {
+  StartOnMainIndex();
+  ASSERT_TRUE(IsWindowVisible(g_hwndLookup));
+  ASSERT_EQ(Rows(List()), 11);
+  EXPECT_EQ(Row(List(), 0), L"Alpha one");
+  EXPECT_EQ(ScrollPos(), 1);
+  EXPECT_EQ(g_nIndexLength, kIndexCount) << "the list is as long as its database";
+
+  struct {
+    int code;
+    int top;  // first entry shown afterwards, 1-based
+  } steps[] = {
+      {SB_LINEUP, 1}, {SB_PAGEUP, 1},           // the top stays at entry 1
+      {SB_LINEDOWN, 2}, {SB_PAGEDOWN, 12},
+      {SB_PAGEDOWN, 22}, {SB_PAGEDOWN, 31},
+      {SB_PAGEDOWN, 31}, {SB_LINEDOWN, 31},     // limited to 42 - 11
+      {SB_LINEUP, 30}, {SB_THUMBTRACK | (5 << 16), 5},
+  };
+  for (auto& s : steps) {
+    SendMessageW(g_hwndLookup, WM_VSCROLL, WPARAM(s.code), LPARAM(Scroll()));
+    EXPECT_EQ(ScrollPos(), s.top);
+    EXPECT_EQ(Row(List(), 0), Wide(kIndexNames[s.top - 1]));
+    EXPECT_EQ(g_nTopMainIndex, s.top);
+  }
+  EXPECT_EQ(Rows(List()), 11);
+}
+
+TEST_F(LookupTest, TypedSearch) {
+  StartOnMainIndex();
+  TapWindow(Box());
+  EXPECT_EQ(g_bLookupRaised, 1) << "the Lookup box raises the input panel";
+  EXPECT_NE(QxDump().find("\"sip\":{\"up\":true"), std::string::npos);
+  struct {
+    const wchar_t* typed;   // typed after clearing the box
+    const wchar_t* first;   // first row, empty for an empty page
+    int rows;
+  } cases[] = {
+      {L"hem", L"Hematocrit", 6},           // case-insensitive, first not before "hem"
+      {L"hemoglobin", L"HEMOGLOBIN", 6},    // an exact match
+      {L"d", L"Delta", 6},
+      {L"zinc 10", L"Zinc 04", 6},          // near the end the raised page shows the last 7 entries
+      {L"zz", L"Zinc 04", 6},               // past the last name too
+      {L"", L"Alpha one", 6},               // an empty box goes to the first entry
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "typed " << Utf8(c.typed));
+    SetWindowTextW(Box(), L"");
+    QxType(c.typed);
+    EXPECT_EQ(Row(List(), 0), c.first);
+  }
+  // Leaving the box lowers the panel; past the end the normal layout shows an empty page.
+  SetFocus(List());
+  EXPECT_EQ(g_bLookupRaised, 0);
+  SetWindowTextW(Box(), L"zz");
+  EXPECT_EQ(Rows(List()), 0);
+}
+
+TEST_F(LookupTest, EntryKindsOpenWhatTheirTestListSays) {
+  StartOnMainIndex();
+  // One number: the monograph of test 812 at once.
+  TapRow(List(), 0);
+  ASSERT_TRUE(IsWindow(g_hwndMonograph));
+  EXPECT_EQ(g_nMonographRecord, 812);
+  EXPECT_STREQ(g_szMonographTitle, L"Test 812") << "titled by the test's own name";
+  EXPECT_FALSE(IsWindowVisible(g_hwndLookup));
+  EXPECT_EQ(Trail(), ";M@1@0@0;T@1@0@812;");
+  EXPECT_EQ(ReadFile("History.txt"), "812@Test 812;");
+  EXPECT_EQ(SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdHistory, 0), TBSTATE_ENABLED);
+  EXPECT_STREQ(g_szHeading, L"Lab or Diagnostic Test (Lookup)");
+
+  SendMessageW(g_hwndMain, WM_COMMAND, kCmdHome, 0);
+  ASSERT_TRUE(IsWindowVisible(g_hwndLookup));
+  EXPECT_FALSE(IsWindow(g_hwndMonograph));
+
+  // Two numbers: the test list window lists 812 and 77 in that order; the second row opens 77.
+  TapRow(List(), 1);
+  ASSERT_TRUE(IsWindowVisible(g_hwndSubList));
+  HWND tests = GetDlgItem(g_hwndSubList, kIdTestList);
+  ASSERT_EQ(Rows(tests), 2);
+  EXPECT_EQ(Row(tests, 0), L"Test 812");
+  EXPECT_EQ(Row(tests, 1), L"Test 77");
+  TapRow(tests, 1);
+  EXPECT_EQ(g_nMonographRecord, 77);
+  EXPECT_FALSE(IsWindow(g_hwndSubList));
+
+  SendMessageW(g_hwndMain, WM_COMMAND, kCmdHome, 0);
+  // An empty list: the detail list window with the sub-entries.
+  TapRow(List(), 2);
+  ASSERT_TRUE(IsWindowVisible(g_hwndDetailList));
+  HWND details = GetDlgItem(g_hwndDetailList, kIdDetailList);
+  ASSERT_EQ(Rows(details), 3);
+  EXPECT_EQ(Row(details, 1), L"Sub two");
+  EXPECT_STREQ(g_szEntryName, L"Cardiac heading");
+}
+
+TEST_F(LookupTest, DetailListRows) {
+  StartOnMainIndex();
+  TapRow(List(), 2);
+  HWND details = GetDlgItem(g_hwndDetailList, kIdDetailList);
+  // A sub-entry with two tests opens the test list in its second placement.
+  TapRow(details, 1);
+  ASSERT_TRUE(IsWindowVisible(g_hwndSubList));
+  RECT rc;
+  GetWindowRect(g_hwndSubList, &rc);
+  EXPECT_EQ(rc.left, 30);
+  EXPECT_EQ(rc.top, 92);
+  // A tap on a detail row while it is open only closes it.
+  TapRow(details, 0, 5);  // left of the test list window, which covers most of the row
+  EXPECT_FALSE(IsWindow(g_hwndSubList));
+  EXPECT_FALSE(IsWindow(g_hwndMonograph));
+  // A sub-entry with one test opens its monograph at once; both pop-ups and the lookup hide.
+  TapRow(details, 0, 5);
+  EXPECT_EQ(g_nMonographRecord, 77);
+  EXPECT_FALSE(IsWindowVisible(g_hwndDetailList));
+  EXPECT_FALSE(IsWindowVisible(g_hwndLookup));
+}
+
+TEST_F(LookupTest, DetailHeaderShowsLongNamesOnly) {
+  StartOnMainIndex();
+  TapRow(List(), 2);
+  QxSetAutoAnswerMessageBoxes(true);
+  for (const wchar_t* name : {L"Thirty-four characters long, yes!!", L"Thirty-five characters long, yes!!!"}) {
+    QxClearMessageBoxes();
+    wcscpy(g_szEntryName, name);
+    RECT rc;
+    GetWindowRect(g_hwndDetailList, &rc);
+    QxTap(rc.left + 50, rc.top + 10);
+    EXPECT_EQ(QxMessageBoxes().size(), wcslen(name) > 34 ? 1u : 0u) << Utf8(name);
+  }
+}
+
+TEST_F(LookupTest, WideNamesShowTheMarkAndTheirWholeName) {
+  StartOnMainIndex();
+  EXPECT_EQ(Row(List(), 4, 1), L"\u00bb");
+  EXPECT_EQ(Row(List(), 3, 1), L"");
+  QxSetAutoAnswerMessageBoxes(true);
+  TapRow(List(), 3, 215);
+  EXPECT_TRUE(QxMessageBoxes().empty()) << "column 1 without the mark does nothing";
+  EXPECT_FALSE(IsWindow(g_hwndMonograph));
+  TapRow(List(), 4, 215);
+  ASSERT_EQ(QxMessageBoxes().size(), 1u);
+  EXPECT_EQ(QxMessageBoxes()[0].text, L"Extraordinarily long entry name that cannot fit its column");
+  EXPECT_EQ(QxMessageBoxes()[0].caption, L"");
+  EXPECT_FALSE(IsWindow(g_hwndMonograph));
+}
+
+TEST_F(LookupTest, ArrowKeysAtThePageEdgesAndEnter) {
+  StartOnMainIndex();
+  SetFocus(List());
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(List(), LVM_SETITEMSTATE, 10, LPARAM(&state));
+  QxKey("Down");
+  EXPECT_EQ(ScrollPos(), 2);
+  EXPECT_EQ(Row(List(), 10), L"Filler 07");
+  EXPECT_TRUE(SendMessageW(List(), LVM_GETITEMSTATE, 10, LVIS_SELECTED) & LVIS_SELECTED);
+  SendMessageW(List(), LVM_SETITEMSTATE, 0, LPARAM(&state));
+  QxKey("Up");
+  EXPECT_EQ(ScrollPos(), 1);
+  QxKey("Up");
+  EXPECT_EQ(ScrollPos(), 1) << "Up on the first entry stays";
+  QxKey("Enter");
+  EXPECT_EQ(g_nMonographRecord, 812) << "Enter opens the focused row";
+}
+
+TEST_F(LookupTest, KeyboardButtonLowersAndSkipsOneScroll) {
+  StartOnMainIndex();
+  RECT rc;
+  GetWindowRect(g_hwndLookup, &rc);
+  QxTap(rc.left + 225, rc.top + 210);  // the keyboard icon, normal layout
+  EXPECT_EQ(g_bLookupRaised, 1);
+  EXPECT_EQ(GetFocus(), Box());
+  QxTap(rc.left + 225, rc.top + 125);  // the icon in the raised layout
+  EXPECT_EQ(g_bLookupRaised, 0);
+  EXPECT_EQ(g_bSkipNextScroll, 1);
+  SendMessageW(g_hwndLookup, WM_VSCROLL, SB_PAGEDOWN, LPARAM(Scroll()));
+  EXPECT_EQ(ScrollPos(), 1) << "the first scroll after lowering changes nothing";
+  SendMessageW(g_hwndLookup, WM_VSCROLL, SB_PAGEDOWN, LPARAM(Scroll()));
+  EXPECT_EQ(ScrollPos(), 11);
+}
+
+TEST_F(LookupTest, TestNameTab) {
+  StartOnMainIndex();
+  TapMain(120, 30);
+  EXPECT_EQ(g_nTab, 3);
+  ASSERT_EQ(Rows(List()), 2);
+  EXPECT_EQ(Row(List(), 1), L"Hemoglobin");
+  EXPECT_EQ(g_nIndexLength, 2);
+  TapMain(40, 30);
+  EXPECT_EQ(Row(List(), 0), L"Alpha one");
+}
+
+TEST(IndexRecords, SplitAndTestLists) {
+  struct {
+    const wchar_t* list;
+    std::vector<int> numbers;
+  } lists[] = {
+      {L"812", {812}}, {L"812,77", {812, 77}}, {L"5,,7", {5, 0, 7}}, {L"", {0}},
+      {L" 12x,3", {12, 3}}, {L"99999999999", {2147483647}},
+  };
+  for (auto& c : lists) EXPECT_EQ(ParseTestNumbers(c.list), c.numbers) << Utf8(c.list);
+
+  IndexRecord entry;
+  std::string full = std::string(16, '\0') + std::string("Name\0" "1,2", 8);  // test list without its zero byte
+  ASSERT_TRUE(SplitIndexRecord(reinterpret_cast<const unsigned char*>(full.data()), full.size(), &entry));
+  EXPECT_EQ(entry.name, "Name");
+  EXPECT_EQ(entry.tests, "1,2");
+  EXPECT_EQ(EntryKind(entry.tests), 1);
+  std::string nameOnly = std::string(16, '\0') + "Cut";
+  ASSERT_TRUE(SplitIndexRecord(reinterpret_cast<const unsigned char*>(nameOnly.data()), nameOnly.size(), &entry));
+  EXPECT_EQ(entry.name, "Cut");
+  EXPECT_EQ(entry.tests, "");
+  EXPECT_FALSE(SplitIndexRecord(reinterpret_cast<const unsigned char*>(full.data()), 15, &entry));
+}
+}  // namespace
