@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 #include <cstdlib>
 #include <vector>
@@ -122,22 +123,70 @@ bool IsTableTag(GumboTag tag) {
   }
 }
 
-// Cheap upper bounds from the text alone: every start tag opens at most one element and may
-// imply up to two more (a table's body and row).
-struct TagCounts {
-  size_t tags = 0;
+// How deep the text's elements may nest, found without parsing: a stack of the start tags,
+// popped only by an end tag naming the innermost open element (or by the start of a paragraph,
+// list item, cell or row when one is innermost). A parser pops at least as much; what it adds
+// is at most the document's html and body and, per table, an implied body and row. So its tree
+// is never deeper than 3 × depth + 3, nor holds more tables inside tables than `tables`.
+struct Nesting {
+  size_t depth = 0;
   size_t tables = 0;
 };
-TagCounts CountTags(const std::string& s) {
-  TagCounts counts;
+
+bool IsAsciiLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+bool NameIs(std::string_view name, const char* word) {
+  return name.size() == strlen(word) && !strncasecmp(name.data(), word, name.size());
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && !strncasecmp(a.data(), b.data(), a.size());
+}
+
+bool IsVoidName(std::string_view name) {
+  static const char* const kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
+                                      "param", "source", "track", "wbr", "basefont", "bgsound", "frame", "keygen"};
+  for (const char* v : kVoid)
+    if (NameIs(name, v)) return true;
+  return false;
+}
+
+bool ClosesItsLike(std::string_view name) {
+  for (const char* n : {"p", "li", "td", "th", "tr", "dt", "dd", "option"})
+    if (NameIs(name, n)) return true;
+  return false;
+}
+
+Nesting ScanNesting(const std::string& s) {
+  Nesting most;
+  std::vector<std::string_view> open;
+  size_t tables = 0;
   for (size_t i = 0; i + 1 < s.size(); i++) {
     if (s[i] != '<') continue;
-    unsigned char next = static_cast<unsigned char>(s[i + 1]) | 0x20;
-    if (next < 'a' || next > 'z') continue;
-    counts.tags++;
-    if (i + 6 <= s.size() && !strncasecmp(s.data() + i + 1, "table", 5)) counts.tables++;
+    bool end = s[i + 1] == '/';
+    size_t start = i + 1 + (end ? 1 : 0);
+    if (start >= s.size() || !IsAsciiLetter(s[start])) continue;
+    size_t stop = start;
+    while (stop < s.size() && (IsAsciiLetter(s[stop]) || (s[stop] >= '0' && s[stop] <= '9'))) stop++;
+    std::string_view name(s.data() + start, stop - start);
+    bool table = NameIs(name, "table");
+    if (end) {
+      if (!open.empty() && SameName(open.back(), name)) {
+        open.pop_back();
+        tables -= table;
+      }
+    } else if (!IsVoidName(name)) {
+      if (ClosesItsLike(name) && !open.empty() && SameName(open.back(), name)) open.pop_back();
+      open.push_back(name);
+      tables += table;
+      most.depth = std::max(most.depth, open.size());
+      most.tables = std::max(most.tables, tables);
+    }
+    size_t close = s.find('>', stop);
+    if (close == std::string::npos) break;
+    i = close;
   }
-  return counts;
+  return most;
 }
 
 struct Walk {
@@ -241,9 +290,11 @@ std::string Flatten(const GumboNode* root) {
 
 }  // namespace
 
+size_t NestingBound(const std::string& source) { return 3 * ScanNesting(source).depth + 3; }
+
 std::string BoundedMarkup(const std::string& source) {
-  TagCounts counts = CountTags(source);
-  if (3 * counts.tags + 4 <= size_t(kMaxNesting) && counts.tables <= size_t(kMaxTableNesting)) return source;
+  Nesting nesting = ScanNesting(source);
+  if (3 * nesting.depth + 3 <= size_t(kMaxNesting) && nesting.tables <= size_t(kMaxTableNesting)) return source;
   Arena arena;
   GumboOptions options = kGumboDefaultOptions;
   options.allocator = Arena::Allocate;

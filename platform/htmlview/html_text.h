@@ -1,6 +1,7 @@
 // Text conversions and the nesting guard of the HTML view.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ void AppendEscaped(std::string& out, std::wstring_view text);
 // depth, and as a power of the depth of tables inside tables.
 constexpr int kMaxNesting = 200;
 constexpr int kMaxTableNesting = 4;
+// An upper bound on the depth of the element tree an HTML parser builds from the text, found
+// without parsing it.
+size_t NestingBound(const std::string& source);
 // The markup to lay out for a page's source: the source itself unless its element tree could
 // nest deeper than these limits, in which case it is rebuilt with the deeper levels flattened
 // (their text kept). Never fails.

@@ -1,7 +1,9 @@
 // The HTML view's text helpers: conversions between wide text and UTF-8, plain text as markup,
 // and the guard that keeps the element tree within the nesting the layout engine is given.
 #include <gtest/gtest.h>
+#include <gumbo.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/htmlview/html_page.h"
@@ -56,6 +58,43 @@ std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; i++) out += s;
   return out;
+}
+
+int GumboDepth(const GumboNode* node) {
+  const GumboVector* children = node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
+                                : node->type == GUMBO_NODE_ELEMENT ? &node->v.element.children
+                                                                   : nullptr;
+  int deepest = 0;
+  for (unsigned i = 0; children && i < children->length; i++)
+    deepest = std::max(deepest, 1 + GumboDepth(static_cast<const GumboNode*>(children->data[i])));
+  return deepest;
+}
+
+// The bound found without parsing holds for what a parser makes of awkward markup: implied
+// elements, paragraphs and cells closed by their successors, formatting elements closed out of
+// order and reopened by the parser, stray end tags, tags in comments and attribute values.
+TEST(HtmlText, NestingBoundHoldsForAwkwardMarkup) {
+  std::string reopened;
+  for (int i = 0; i < 20; i++) reopened += "<b id=" + std::to_string(i) + "><i id=" + std::to_string(i) + ">";
+  const std::string cases[] = {
+      "plain text",
+      "<p>one<p>two<p>three<b>bold<p>four",
+      "<table><td>cell<td>cell<tr><td>row</table>",
+      "<table><tr><td><table><td><table><caption>c</caption><col><tr><th>x</table></table></table>",
+      Repeat("<b><i><u></b>text", 30),
+      Repeat(reopened + "</p>text", 5),
+      Repeat("<div><b></div>text", 40),
+      Repeat("<ul><li>a<li>b<ul><li>c", 10),
+      Repeat("<a href=1><a href=2>", 20) + "text",
+      "<!-- <b><b><b> --><p title=\"<b>\">x</p>" + Repeat("</span>", 10),
+      Repeat("<font size=2><sub><sup>", 25) + "deep",
+  };
+  for (const std::string& page : cases) {
+    GumboOutput* out = gumbo_parse(page.c_str());
+    int depth = GumboDepth(out->document);
+    gumbo_destroy_output(&kGumboDefaultOptions, out);
+    EXPECT_LE(size_t(depth), NestingBound(page)) << page;
+  }
 }
 
 TEST(HtmlText, OrdinaryPagesAreLaidOutAsTheyCame) {

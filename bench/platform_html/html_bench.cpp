@@ -1,0 +1,115 @@
+// Laying out and painting a page in the HTML view (clear, the page in one DTM_ADDTEXTW,
+// DTM_ENDOFSOURCE, the paint of the 240-pixel-wide view), against the floor of shaping the same
+// words with pango alone, each word once, in the same font. Both are timed in the same run,
+// alternately, and reported with their ratio (counter "ratio"). Pages: about 20 KB of monograph
+// text, and the 60-row table page of the table viewer.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/htmlview.h"
+#include "platform/internal.h"
+#include "platform/testing.h"
+#include "tests/platform_html/html_pages.h"
+
+namespace {
+
+template <class F>
+double Seconds(F&& f) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The words of a page's text: the markup's tags dropped, split at white space.
+std::vector<std::string> WordsOf(const std::wstring& page) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inTag = false;
+  auto flush = [&] {
+    if (!word.empty()) words.push_back(word);
+    word.clear();
+  };
+  for (wchar_t c : page) {
+    if (c == L'<') {
+      inTag = true;
+      continue;
+    }
+    if (c == L'>') {
+      inTag = false;
+      continue;
+    }
+    if (inTag) continue;
+    if (c == L' ' || c == L'\n') {
+      flush();
+    } else {
+      std::string utf8 = qx::Utf8(std::wstring(1, c));
+      word += utf8;
+    }
+  }
+  flush();
+  return words;
+}
+
+void Run(benchmark::State& state, const std::wstring& page) {
+  QxTestReset();
+  InitHTMLControl(nullptr);
+  HWND view = CreateWindowExW(0, DISPLAYCLASS, L"", WS_POPUP | WS_VISIBLE, 0, qx::kWorkTop, 240, qx::kWorkHeight,
+                              nullptr, nullptr, nullptr, nullptr);
+  auto show = [&] {
+    SendMessageW(view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    SendMessageW(view, DTM_ADDTEXTW, FALSE, reinterpret_cast<LPARAM>(page.c_str()));
+    SendMessageW(view, DTM_ENDOFSOURCE, 0, 0);
+    UpdateWindow(view);
+  };
+  show();  // fonts loaded before timing
+
+  std::vector<std::string> words = WordsOf(page);
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  LOGFONTW lf{};
+  lf.lfHeight = -12;
+  HFONT font = CreateFontIndirectW(&lf);
+  PangoLayout* layout = qx::MakeLayout(cr, font);
+  auto shapeWords = [&] {
+    int total = 0;
+    for (const std::string& w : words) {
+      pango_layout_set_text(layout, w.data(), int(w.size()));
+      int width = 0, height = 0;
+      pango_layout_get_pixel_size(layout, &width, &height);
+      total += width;
+    }
+    benchmark::DoNotOptimize(total);
+  };
+  shapeWords();
+
+  double viewSeconds = 0, floorSeconds = 0;
+  for (auto _ : state) {
+    double t = Seconds(show);
+    floorSeconds += Seconds(shapeWords);
+    viewSeconds += t;
+    state.SetIterationTime(t);
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = floorSeconds / n * 1e3;
+  state.counters["ratio"] = floorSeconds > 0 ? viewSeconds / floorSeconds : 0;
+  state.counters["words"] = double(words.size());
+
+  g_object_unref(layout);
+  DeleteObject(font);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  qx::ResetPlatform();
+}
+
+void BM_HtmlTextPage20K(benchmark::State& state) { Run(state, html_pages::LongTextPage()); }
+void BM_HtmlTablePage60Rows(benchmark::State& state) { Run(state, html_pages::TablePage()); }
+
+BENCHMARK(BM_HtmlTextPage20K)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlTablePage60Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
