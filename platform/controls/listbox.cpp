@@ -254,11 +254,10 @@ void OnPaint(HWND hwnd) {
   EndPaint(hwnd, &ps);
 }
 
-void OnSetFont(HWND hwnd, ListBoxData* d, HFONT font, bool redraw) {
+void OnSetFont(HWND hwnd, ListBoxData* d, HFONT font) {
   d->font = font;
   d->itemHeight = HeightForFont(font);
   Refresh(hwnd, d);
-  if (!redraw) ValidateRect(hwnd, nullptr);
 }
 
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -272,7 +271,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: Refresh(hwnd, d); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_SETFONT: OnSetFont(hwnd, d, (HFONT)wp, lp != 0); return 0;
+    case WM_SETFONT: OnSetFont(hwnd, d, (HFONT)wp); return 0;
     case WM_GETFONT: return (LRESULT)d->font;
     case WM_SETFOCUS:
       InvalidateRect(hwnd, nullptr, TRUE);
