@@ -6,28 +6,45 @@
 
 namespace {
 
+// True when `tag` could be found in, or across either edge of, the inserted text `element`.
+bool Interacts(const std::wstring& tag, const std::wstring& element) {
+  if (tag.empty() || element.empty()) return false;
+  if (element.find(tag) != std::wstring::npos || tag.find(element) != std::wstring::npos) return true;
+  for (size_t n = 1; n < tag.size() && n < element.size(); n++) {
+    if (element.compare(element.size() - n, n, tag, 0, n) == 0) return true;  // element's end, tag's start
+    if (tag.compare(tag.size() - n, n, element, 0, n) == 0) return true;      // tag's end, element's start
+  }
+  return false;
+}
+
 // Each round removes the first opening tag of the text; what stands before it is unchanged,
-// so the next search starts where a new tag could first have been formed by the change.
+// so the next search starts where a new tag could first have been formed by the change. In the
+// font form the inserted elements never combine with the real tags ("<fg>" and the others);
+// for a tag that could, the search goes on after the inserted text so the loop always ends.
 void ConvertPairs(std::wstring& text, const wchar_t* open, const wchar_t* close, bool font) {
   if (!open || !*open) return;
-  const size_t openLen = wcslen(open);
+  const std::wstring openTag = open;
   const std::wstring closeTag = close ? close : L"";
   const std::wstring element = font ? kMarkupFontOpen : L"";
   const std::wstring endElement = font ? kMarkupFontClose : L"";
+  const bool skipInserted = font && (Interacts(openTag, element) || Interacts(openTag, endElement));
   size_t from = 0;
   for (;;) {
-    size_t q = text.find(open, from, openLen);
+    size_t q = text.find(openTag, from);
     if (q == std::wstring::npos) break;
-    std::wstring after = text.substr(q + openLen);
+    std::wstring after = text.substr(q + openTag.size());
     if (!after.empty()) after[0] = MapSpecialChar(after[0]);
     size_t c = after.find(closeTag);
     if (c != std::wstring::npos) after.replace(c, closeTag.size(), endElement);
     text.resize(q);
     text += element;
     text += after;
-    // The font element never combines with its neighbours into "<fg>"; stepping over it also
-    // keeps the loop finite for any other tag.
-    from = font ? q + element.size() : (q >= openLen - 1 ? q - (openLen - 1) : 0);
+    if (!font)
+      from = q >= openTag.size() - 1 ? q - (openTag.size() - 1) : 0;
+    else if (skipInserted && c != std::wstring::npos)
+      from = q + element.size() + c + endElement.size();
+    else
+      from = q + element.size();
   }
 }
 

@@ -16,27 +16,36 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const fs::path root = [] {
-    const char* dir = getenv("TMPDIR");
-    fs::path p = fs::path(dir && *dir ? dir : "/tmp") / ("fuzz_content_source_" + std::to_string(getpid()));
-    return p;
-  }();
+  // The folder and a fixed test and table for the input to refer to are made once; each run
+  // writes one source file and removes it again.
+  struct Tree {
+    fs::path root;
+    Tree() {
+      const char* dir = getenv("TMPDIR");
+      root = fs::path(dir && *dir ? dir : "/tmp") / ("fuzz_content_source_" + std::to_string(getpid()));
+      std::error_code ec;
+      fs::create_directories(root / "tests", ec);
+      fs::create_directories(root / "tables", ec);
+      std::ofstream(root / "tests/b.txt") << "@name B\n@section Specimen\nx\n";
+    }
+    ~Tree() {
+      std::error_code ec;
+      fs::remove_all(root, ec);
+    }
+  };
+  static const Tree tree;
+  const fs::path& root = tree.root;
   static const char* const kFiles[] = {"tests/a.txt", "index.txt", "systems.txt", "tables/1.txt",
                                        "appendix-a.txt", "appendix-c.txt", "appendix-f.txt", "annotations.txt",
                                        "panels.txt", "bibliography.txt"};
-  std::error_code ec;
-  fs::remove_all(root, ec);
-  fs::create_directories(root / "tests", ec);
-  fs::create_directories(root / "tables", ec);
-  // A fixed test and table for the input to refer to.
-  std::ofstream(root / "tests/b.txt") << "@name B\n@section Specimen\nx\n";
-  const char* file = kFiles[data[0] % (sizeof kFiles / sizeof kFiles[0])];
-  std::ofstream(root / file, std::ios::binary).write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
+  const fs::path file = root / kFiles[data[0] % (sizeof kFiles / sizeof kFiles[0])];
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
 
   qlx::Diagnostics diag;
   qlx::Content content = qlx::ReadSources(root, diag, nullptr);
   if (diag.errors.empty()) qlx::CompileContent(content);
-  fs::remove_all(root, ec);
+  std::error_code ec;
+  fs::remove(file, ec);
   qlx::DecodeSourceText(std::string(reinterpret_cast<const char*>(data), size), "input", diag);
   return 0;
 }

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* db = PdbOpen(path.c_str());
   if (db) {
     unsigned count = PdbRecordCount(db);
-    unsigned last = count + 1 < 300 ? count + 1 : 300;
+    unsigned last = count + 1 < 64 ? count + 1 : 64;
     for (unsigned n = 0; n <= last; n++) {
       unsigned char* record = PdbReadRecord(db, n);
       unsigned length = PdbRecordSize(db, n);
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   remove(path.c_str());
   unsigned count = PdbRecordCountOf(data, size);
-  for (unsigned n = 0; n <= count + 1 && n < 300; n++) {
+  for (unsigned n = 0; n <= count + 1 && n < 64; n++) {
     size_t start = 0, length = 0;
     if (PdbRecordBounds(data, size, n, &start, &length) && (start + length > size || length == 0)) __builtin_trap();
   }

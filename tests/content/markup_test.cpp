@@ -87,6 +87,10 @@ TEST(Markup, UnusualTagsEndAndNeverGrowTheStrippedText) {
   FontMarkupPair(s, L"<font", L">");
   EXPECT_EQ(s, L"a" + F + E + L"b");
   // "a" is itself a code letter: each removal maps the next "a", which then no longer matches.
+  // ">" is found inside the inserted font elements; the search goes on after them.
+  s = L"a>b>";
+  FontMarkupPair(s, L">", L"");
+  EXPECT_EQ(s, L"a" + F + E + L"\x03B2" + F + E);
   s = L"aaaa";
   StripMarkupPair(s, L"a", L"");
   EXPECT_EQ(s, L"\x03B1\x03B1");

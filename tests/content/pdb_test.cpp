@@ -145,7 +145,7 @@ TEST_F(PdbTest, TransformDependsOnlyOnThePositionInTheRecord) {
   PdbFreeRecord(a);
   PdbFreeRecord(b);
   for (unsigned i : {0u, 5u, kPdbRecordModulus - 1}) {
-    unsigned char at[kPdbRecordModulus + 1 + 5] = {};
+    unsigned char at[2 * kPdbRecordModulus] = {};
     at[i] = at[i + kPdbRecordModulus] = 0x5A;
     PdbDecodeRecord(at, i + kPdbRecordModulus + 1);
     EXPECT_EQ(at[i], at[i + kPdbRecordModulus]) << i;
