@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -263,6 +264,12 @@ int QxRun(int argc, char** argv, QxWinMain winMain) {
     int fd = 0;
     if (options.script != "-") {
       fd = open(options.script.c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat st;
+      if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        fd = -1;
+        errno = EISDIR;
+      }
       if (fd < 0) {
         std::fprintf(stderr, "%s: cannot open script %s: %s\n", program, options.script.c_str(),
                      std::strerror(errno));

@@ -175,10 +175,15 @@ class WindowPresenter : public Presenter {
     if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
   }
 
-  // The window title follows the navigation bar: the active window's title.
+  // The window title follows the navigation bar: the active window's title, a message box's
+  // owner's.
   void UpdateTitle() {
     HWND active = GetActiveWindow();
     if (!active) return;
+    wchar_t cls[32];
+    if (GetClassNameW(active, cls, 32) > 0 && std::wstring(cls) == QX_MESSAGEBOX_CLASS) {
+      if (HWND owner = GetWindow(active, GW_OWNER)) active = owner;
+    }
     wchar_t buf[256];
     int n = GetWindowTextW(active, buf, 256);
     if (n <= 0) return;

@@ -306,7 +306,8 @@ def case_cli(demo, work):
     for args, what in [(["--bogus"], "unknown flag"), (["--scale", "0", "--headless"], "scale 0"),
                        (["--scale", "x", "--headless"], "scale not a number"),
                        (["--headless", "--script"], "script without a file"),
-                       (["--headless", "--script", os.path.join(work, "missing.txt")], "missing script file")]:
+                       (["--headless", "--script", os.path.join(work, "missing.txt")], "missing script file"),
+                       (["--headless", "--script", work], "script is a folder")]:
         p = run(demo, args, cwd=work, timeout=30)
         check(p.returncode == 2, "%s ends with status 2, not %d" % (what, p.returncode))
         check("usage" in p.stderr or "script" in p.stderr, "%s is explained on standard error" % what)
