@@ -30,6 +30,7 @@
 
 #include "platform/host.h"
 #include "platform/internal.h"
+#include "platform/shell/instance_protocol.h"
 
 namespace qx {
 namespace {
@@ -49,30 +50,9 @@ std::map<uintptr_t, Name> g_proxies;          // proxy handle -> window names
 uintptr_t g_nextProxy = kFirstProxy;
 bool g_serving = false;
 
-std::string EncodeName(LPCWSTR name) {
-  if (!name) return "-";
-  std::string field;
-  if (IS_INTRESOURCE(name)) return field.append("#").append(std::to_string(reinterpret_cast<uintptr_t>(name)));
-  std::string utf8 = Utf8(name);
-  for (char& c : utf8)
-    if (c == '\t' || c == '\n') c = ' ';
-  return field.append("=").append(utf8);
-}
-
 std::string Request(const char* verb, const std::string& cls, const std::string& title) {
   std::string line(verb);
   return line.append("\t").append(cls).append("\t").append(title);
-}
-
-// The name back as FindWindowW takes it; storage is the caller's.
-LPCWSTR DecodeName(const std::string& field, std::wstring* storage) {
-  if (field == "-") return nullptr;
-  if (!field.empty() && field[0] == '#') {
-    unsigned long v = std::strtoul(field.c_str() + 1, nullptr, 10);
-    return MAKEINTRESOURCE(v & 0xFFFF);
-  }
-  *storage = Wide(field.size() > 1 ? field.substr(1) : std::string());
-  return storage->c_str();
 }
 
 std::string ResolvedFolder() {
@@ -210,24 +190,13 @@ HWND FindLocal(LPCWSTR cls, LPCWSTR title) {
 void Serve(int conn) {
   std::string line;
   if (!SameUser(conn) || !ReadLine(conn, kRequestTimeoutMs, &line)) return;
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
+  InstanceRequest request;
   bool yes = false;
-  if (fields.size() >= 3 && (fields[0] == "FIND" || fields[0] == "RAISE")) {
-    std::wstring clsText, titleText;
-    LPCWSTR cls = DecodeName(fields[1], &clsText);
-    LPCWSTR title = DecodeName(fields[2], &titleText);
-    HWND h = FindLocal(cls, title);
+  if (ParseInstanceRequest(line, &request)) {
+    HWND h = FindLocal(request.cls.Get(), request.title.Get());
     yes = h != nullptr;
-    if (h && fields[0] == "RAISE") {
-      bool owned = fields.size() >= 4 && fields[3] == "1";
-      SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(h) | (owned ? 1 : 0)));
+    if (h && request.raise) {
+      SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(h) | (request.owned ? 1 : 0)));
       RaiseDesktopWindow();
     }
   }
@@ -236,7 +205,7 @@ void Serve(int conn) {
 
 HWND FindInOtherInstances(LPCWSTR className, LPCWSTR title) {
   if (g_serving) return nullptr;
-  std::string cls = EncodeName(className), ttl = EncodeName(title);
+  std::string cls = EncodeWindowName(className), ttl = EncodeWindowName(title);
   std::string name = SocketName(cls, ttl);
   // Holding the name means no other program for this folder looks after such a window.
   if (g_listeners.count(name)) return nullptr;
@@ -282,6 +251,68 @@ void PollInstanceRequests() {
       close(conn);
     }
   }
+}
+
+}  // namespace qx
+
+namespace qx {
+
+std::string EncodeWindowName(LPCWSTR name) {
+  std::string field;
+  if (!name) return field.append("-");
+  if (IS_INTRESOURCE(name)) return field.append("#").append(std::to_string(reinterpret_cast<uintptr_t>(name)));
+  std::string utf8 = Utf8(name);
+  for (char& c : utf8)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return field.append("=").append(utf8);
+}
+
+namespace {
+
+bool ParseName(const std::string& field, WindowName* out) {
+  *out = WindowName();
+  if (field == "-") return true;
+  if (field.size() >= 2 && field[0] == '#') {
+    unsigned long atom = 0;
+    for (size_t i = 1; i < field.size(); ++i) {
+      if (field[i] < '0' || field[i] > '9') return false;
+      atom = atom * 10 + static_cast<unsigned long>(field[i] - '0');
+      if (atom > 0xFFFF) return false;
+    }
+    if (atom == 0) return false;
+    out->null = false;
+    out->atom = static_cast<WORD>(atom);
+    return true;
+  }
+  if (field.empty() || field[0] != '=') return false;
+  out->null = false;
+  out->text = Wide(field.substr(1));
+  return true;
+}
+
+}  // namespace
+
+bool ParseInstanceRequest(const std::string& line, InstanceRequest* out) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  InstanceRequest r;
+  if (fields.size() == 3 && fields[0] == "FIND") {
+    r.raise = false;
+  } else if (fields.size() == 4 && fields[0] == "RAISE" && (fields[3] == "0" || fields[3] == "1")) {
+    r.raise = true;
+    r.owned = fields[3] == "1";
+  } else {
+    return false;
+  }
+  if (!ParseName(fields[1], &r.cls) || !ParseName(fields[2], &r.title)) return false;
+  *out = std::move(r);
+  return true;
 }
 
 }  // namespace qx

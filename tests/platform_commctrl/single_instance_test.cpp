@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/instance_protocol.h"
+
 namespace {
 
 struct Child {
@@ -28,13 +30,16 @@ struct Child {
 Child Start(const std::vector<std::string>& args, bool withScript) {
   int outPipe[2], inPipe[2] = {-1, -1};
   EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
-  if (withScript) EXPECT_EQ(pipe2(inPipe, O_CLOEXEC), 0);
+  if (withScript) {
+    EXPECT_EQ(pipe2(inPipe, O_CLOEXEC), 0);
+  }
   Child c;
   c.pid = fork();
   if (c.pid == 0) {
     dup2(outPipe[1], 1);
-    if (withScript) dup2(inPipe[0], 0);
-    else {
+    if (withScript) {
+      dup2(inPipe[0], 0);
+    } else {
       int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
     }
@@ -111,6 +116,54 @@ struct TempDir {
   }
   ~TempDir() { std::filesystem::remove_all(path); }
 };
+
+TEST(SingleInstance, RequestLines) {
+  struct Case {
+    const char* line;
+    bool ok;
+    bool raise, owned;
+    const wchar_t* cls;  // nullptr: a null name
+    const wchar_t* title;
+  };
+  const Case cases[] = {
+      {"FIND\t=QUELLIX\t=Quellix", true, false, false, L"QUELLIX", L"Quellix"},
+      {"RAISE\t=QUELLIX\t=Quellix\t1", true, true, true, L"QUELLIX", L"Quellix"},
+      {"RAISE\t-\t=\t0", true, true, false, nullptr, L""},
+      {"FIND\t=Caf\xc3\xa9\t-", true, false, false, L"Caf\u00e9", nullptr},
+      {"FIND\t=QUELLIX", false, false, false, nullptr, nullptr},                   // a field missing
+      {"RAISE\t=A\t=B\t2", false, false, false, nullptr, nullptr},                 // bad owned flag
+      {"FIND\tQUELLIX\t=Quellix", false, false, false, nullptr, nullptr},           // name without its mark
+      {"FIND\t#0\t-", false, false, false, nullptr, nullptr},                       // atom 0
+      {"FIND\t#70000\t-", false, false, false, nullptr, nullptr},                   // atom out of range
+      {"DROP\t-\t-", false, false, false, nullptr, nullptr},
+      {"", false, false, false, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    qx::InstanceRequest r;
+    ASSERT_EQ(qx::ParseInstanceRequest(c.line, &r), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(r.raise, c.raise);
+    EXPECT_EQ(r.owned, c.owned);
+    if (c.cls) {
+      EXPECT_STREQ(r.cls.Get(), c.cls);
+    } else {
+      EXPECT_EQ(r.cls.Get(), nullptr);
+    }
+    if (c.title) {
+      EXPECT_STREQ(r.title.Get(), c.title);
+    } else {
+      EXPECT_EQ(r.title.Get(), nullptr);
+    }
+  }
+  // Names survive the trip, atoms and awkward characters included.
+  qx::InstanceRequest r;
+  std::string line = "FIND\t" + qx::EncodeWindowName(MAKEINTRESOURCE(0xC001)) + "\t" +
+                     qx::EncodeWindowName(L"Tab\there");
+  ASSERT_TRUE(qx::ParseInstanceRequest(line, &r));
+  EXPECT_EQ(r.cls.Get(), MAKEINTRESOURCE(0xC001));
+  EXPECT_STREQ(r.title.Get(), L"Tab here");
+}
 
 TEST(SingleInstance, SecondCopyBringsTheFirstForwardAndEnds) {
   TempDir folderA, folderB;
