@@ -100,6 +100,9 @@ bool ActivationSetsFocus();
 // Called while a window leaves the screen or dies: focus and activation move elsewhere.
 void FocusLeavesSubtree(HWND root);
 void ActivationLeaves(HWND top);
+// After a window went: when the active window is gone (an owned pop-up that went with its
+// owner), the highest shown, enabled top-level window becomes active.
+void RecoverActivation();
 HWND CurrentCapture();
 
 // ---- Painting (paint.cpp) ----

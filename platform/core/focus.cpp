@@ -85,6 +85,21 @@ void ActivationLeaves(HWND top) {
   }
 }
 
+void RecoverActivation() {
+  if (Find(g_active)) return;
+  g_active = nullptr;
+  auto& z = TopLevelZOrder();
+  for (auto it = z.rbegin(); it != z.rend(); ++it) {
+    Window* o = Find(*it);
+    if (!o || o->destroying || !(o->style & WS_VISIBLE) || (o->style & (WS_DISABLED)) ||
+        (o->exStyle & WS_EX_NOACTIVATE)) {
+      continue;
+    }
+    ActivateTopLevel(o->handle, true);
+    return;
+  }
+}
+
 void ResetFocusState() {
   g_focus = nullptr;
   g_active = nullptr;

@@ -223,3 +223,21 @@ TEST_F(CoreTest, ForegroundWithLowBitRaisesOwnerAndOwned) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(CoreTest, ActivationMovesOnWhenTheActivePopupGoesWithItsOwner) {
+  HWND other = Top();
+  HWND main = Top();
+  HWND popup = CreateWindowExW(0, L"Rec", L"pop", WS_POPUP | WS_VISIBLE, 15, 70, 100, 100, main, nullptr, nullptr,
+                               nullptr);
+  ASSERT_EQ(GetActiveWindow(), popup);
+  DestroyWindow(main);
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(GetFocus(), other);
+}
+
+}  // namespace
+}  // namespace coretest
