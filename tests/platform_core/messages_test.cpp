@@ -115,6 +115,7 @@ TEST_F(CoreTest, AcceleratorsTranslateOnlyForTheAddressedWindow) {
     MSG m;
     ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
     ASSERT_EQ(m.hwnd, c.focus);
+    EXPECT_EQ((GetKeyState(VK_CONTROL) & 0x8000) != 0, c.ctrl);
     int translated = TranslateAcceleratorW(main, accel, &m);
     if (!translated) {
       TranslateMessage(&m);

@@ -349,3 +349,38 @@ TEST_F(CoreTest, ResourcesComeFromTheRegisteredTable) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(CoreTest, ZOrderFollowsSetWindowPosAndTopmostStaysAbove) {
+  HWND main = Top();
+  HWND a = Child(main, 1, 0, 0, 100, 100);
+  HWND b = Child(main, 2, 0, 0, 100, 100);
+  POINT inBoth{50, 76};
+  EXPECT_EQ(WindowFromPoint(inBoth), b);  // created later, on top
+  SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(WindowFromPoint(inBoth), a);
+  SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // a just below b
+  EXPECT_EQ(WindowFromPoint(inBoth), b);
+  // A topmost window stays over windows created or raised after it.
+  HWND pin = CreateWindowExW(WS_EX_TOPMOST, L"Rec", L"", WS_POPUP | WS_VISIBLE, 0, 214, 240, 80, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND later = CreateWindowExW(0, L"Rec", L"", WS_POPUP | WS_VISIBLE, 0, 200, 240, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+  BringWindowToTop(later);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 250}), pin);
+  SetWindowPos(pin, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  BringWindowToTop(later);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 250}), later);
+  // Moving and sizing report the new client size.
+  Log().clear();
+  MoveWindow(a, 5, 5, 60, 30, TRUE);
+  auto sizes = Got(a, WM_SIZE);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(LOWORD(sizes[0].lp), 60);
+  EXPECT_EQ(HIWORD(sizes[0].lp), 30);
+}
+
+}  // namespace
+}  // namespace coretest
