@@ -549,8 +549,10 @@ def case_instance(work):
     other = None
     try:
         # Once while the first one still shows its start-up dialog, once from its main window.
-        for moment in ("start-up dialog", "main window"):
-            d = first.dump("first, " + moment) if moment == "start-up dialog" else enter_product(first)
+        moments = [("start-up dialog", lambda: first.dump("first, start-up dialog")),
+                   ("main window", lambda: enter_product(first))]
+        for moment, reach in moments:
+            d = reach()
             files = {n: state(folder_a, n) for n in (NAV, HISTORY, PREFERENCE, DISPREF)}
             # The same folder written another way is the same folder.
             status, out, err = start_second(folder_a + "/./", work)
@@ -563,7 +565,8 @@ def case_instance(work):
         # Another folder: a program of its own, running beside the first.
         other = Quellix(folder_b, work)
         d_other = other.dump("other folder")
-        check(one(d_other, "other's dialog", cls="Dialog")["visible"], "a quellix for another folder starts its own run")
+        check(one(d_other, "other's dialog", cls="Dialog")["visible"] and state(folder_b, NAV) == ";M@1@0@0;",
+              "a quellix for another folder starts its own run on its own state files")
         first.send("tap %d %d" % centre(child(after, one(after, "lookup", cls="MONOGRAPH"), 1003, "box")), "type hem")
         d_first = first.dump("first, typing")
         check(child(d_first, one(d_first, "lookup", cls="MONOGRAPH"), 1003, "box")["text"] == "hem",
