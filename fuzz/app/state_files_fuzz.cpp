@@ -1,0 +1,272 @@
+// The state files of the content folder over arbitrary bytes: the input is cut at "|||" into the
+// contents of "Navigation.txt", "Preference.txt", "Dispref.001" and "History.txt" (a file whose
+// piece is missing is removed, so missing and empty files are both reached). Every operation of
+// the trail, the section stack, the disclaimer choice and the history runs on the files as
+// given, each on a fresh copy of them, and what the readers return is checked against the bytes.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/content_path.h"
+#include "navigation/history.h"
+#include "navigation/sections.h"
+#include "navigation/trail.h"
+#include "platform/testing.h"
+#include "shell/startup_dialog.h"
+
+namespace {
+
+const char* const kFiles[] = {"Navigation.txt", "Preference.txt", "Dispref.001", "History.txt"};
+constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
+
+// The process's own content folder, removed at exit.
+struct Folder {
+  std::string dir;
+  Folder() {
+    // TMPDIR when set, else memory-backed /dev/shm: the state files are rewritten with fsync,
+    // which on a disk would make the run crawl.
+    const char* tmp = getenv("TMPDIR");
+    std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = base + "/fuzz_state_files_XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) abort();
+    dir = buf.data();
+    SetContentFolderOverride(std::wstring(dir.begin(), dir.end()));
+  }
+  ~Folder() {
+    for (const char* f : kFiles) {
+      remove((dir + "/" + f).c_str());
+      remove((dir + "/" + f + ".tmp").c_str());
+    }
+    rmdir(dir.c_str());
+  }
+  std::string Path(const char* name) const { return dir + "/" + name; }
+};
+
+Folder& TheFolder() {
+  static Folder folder;
+  return folder;
+}
+
+struct Pieces {
+  std::string text[kFileCount];
+  bool present[kFileCount] = {};
+};
+
+Pieces Split(const uint8_t* data, size_t size) {
+  Pieces p;
+  std::string_view all(reinterpret_cast<const char*>(data), size);
+  size_t at = 0;
+  for (size_t i = 0; i < kFileCount && at <= all.size(); i++) {
+    size_t cut = all.find("|||", at);
+    p.present[i] = true;
+    p.text[i] = std::string(all.substr(at, cut == std::string_view::npos ? std::string_view::npos : cut - at));
+    if (cut == std::string_view::npos) break;
+    at = cut + 3;
+  }
+  return p;
+}
+
+void WriteAll(const Pieces& p) {
+  for (size_t i = 0; i < kFileCount; i++) {
+    std::string path = TheFolder().Path(kFiles[i]);
+    if (!p.present[i]) {
+      remove(path.c_str());
+      continue;
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) abort();
+    if (!p.text[i].empty()) fwrite(p.text[i].data(), 1, p.text[i].size(), f);
+    fclose(f);
+  }
+}
+
+std::string ReadBack(const char* name, bool* exists) {
+  FILE* f = fopen(TheFolder().Path(name).c_str(), "rb");
+  *exists = f != nullptr;
+  std::string out;
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  fclose(f);
+  return out;
+}
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+// CurrentPlace's code is always a terminated text of at most 7 characters.
+void CheckPlace() { Check(strnlen(CurrentPlace.code, sizeof CurrentPlace.code) < sizeof CurrentPlace.code); }
+
+// A file that an operation may only shorten or leave alone is a prefix of what it was.
+void CheckPrefix(const char* name, const std::string& before, bool existed) {
+  bool exists;
+  std::string after = ReadBack(name, &exists);
+  Check(exists == existed);
+  Check(after.size() <= before.size() && before.compare(0, after.size(), after) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = [] {
+    QxTestReset();
+    QxSetAutoAnswerMessageBoxes(true);
+    TheFolder();
+    return true;
+  }();
+  (void)ready;
+  if (size > 8192) return 0;  // the state files are small; longer inputs only slow the run
+  const Pieces p = Split(data, size);
+  const std::string& trail = p.text[0];
+  const bool trailExists = p.present[0];
+  // A number taken from the input for the operations that take one.
+  int32_t number = 0;
+  if (size >= 4) memcpy(&number, data + size - 4, 4);
+
+  // The last entry: its text lies in the file at the position given, ends with its only ";".
+  WriteAll(p);
+  std::string entry;
+  long position = -2;
+  bool found = PeekLastEntry(&entry, &position);
+  if (found) {
+    Check(!entry.empty() && entry.back() == ';' && entry.find(';') == entry.size() - 1);
+    Check(position >= 0 && size_t(position) + entry.size() <= trail.size());
+    Check(trail.compare(size_t(position), entry.size(), entry) == 0);
+  } else {
+    Check(entry.empty() && position == -1);
+  }
+  ParseEntry(entry.c_str());
+  CheckPlace();
+  std::string raw = trail;  // the raw bytes as an entry: they end at their first zero byte
+  ParseEntry(raw.c_str());
+  CheckPlace();
+  ParseEntry(nullptr);
+  CheckPlace();
+
+  WriteAll(p);
+  PopLastEntry();
+  CheckPrefix(kFiles[0], trail, trailExists);
+  {
+    bool exists;
+    std::string after = ReadBack(kFiles[0], &exists);
+    if (found) Check(after.size() == size_t(position));
+  }
+  WriteAll(p);
+  PopLastEntryUnlessBase();
+  CheckPrefix(kFiles[0], trail, trailExists);
+
+  WriteAll(p);
+  int tab = -7, item = -7;
+  bool base = ReadBaseEntry(&tab, &item);
+  if (!trailExists) Check(!base);
+  ReadSecondEntry(long(trail.size()));
+  ReadSecondEntry(number);
+  CheckPlace();
+
+  for (int replace : {0, 1}) {
+    WriteAll(p);
+    int settled = SettleSystemEntry(replace);
+    Check(settled == 0 || settled == 1);
+    bool exists;
+    std::string after = ReadBack(kFiles[0], &exists);
+    Check(exists == trailExists);
+    if (settled == 0) {
+      Check(found && entry == "S@0@0@0;" && after == trail.substr(0, size_t(position)) + "S@0@1@0;");
+    } else {
+      CheckPrefix(kFiles[0], trail, trailExists);
+    }
+  }
+
+  // The place just parsed from the raw bytes written back as an entry, then read again.
+  WriteAll(p);
+  ParseEntry(raw.c_str());
+  AppendPlace();
+  CheckPlace();
+  if (trailExists && (trail.empty() || trail.back() == ';')) {
+    Place written = CurrentPlace;
+    std::string again;
+    long at;
+    if (written.code[0] && !strpbrk(written.code, ";@") && PeekLastEntry(&again, &at)) {
+      ParseEntry(again.c_str());
+      Check(memcmp(CurrentPlace.code, written.code, sizeof written.code) == 0);
+      Check(CurrentPlace.major == written.major && CurrentPlace.minor == written.minor &&
+            CurrentPlace.testNo == written.testNo);
+    }
+  }
+
+  WriteAll(p);
+  for (int t : {1, 2, 3, int(number)}) {
+    ResetTrail(t);
+    bool exists;
+    std::string after = ReadBack(kFiles[0], &exists);
+    Check(exists == trailExists);
+    if (exists) Check(after == ";M@" + std::to_string(t) + "@0@0;");
+  }
+
+  // The section stack: popping only shortens the file; a push adds exactly its value.
+  WriteAll(p);
+  currentSection = kDefaultSection;
+  PopSection();
+  CheckPrefix(kFiles[1], p.text[1], p.present[1]);
+  PopSection();
+  CheckPrefix(kFiles[1], p.text[1], p.present[1]);
+  WriteAll(p);
+  PushSection(int(number));
+  PushSection(7);
+  {
+    bool exists;
+    std::string after = ReadBack(kFiles[1], &exists);
+    Check(exists == p.present[1]);
+    if (exists)
+      Check(after == p.text[1] + (number >= 0 ? std::to_string(number) + ";" : std::string()) + "7;");
+  }
+  currentSection = kDefaultSection;
+  PopSection();
+  // (After a text that does not end a value, the top value is that text and the 7 together.)
+  if (p.present[1] && (number >= 0 || p.text[1].empty() || p.text[1].back() == ';')) Check(currentSection == 7);
+  ResetSections();
+  {
+    bool exists;
+    std::string after = ReadBack(kFiles[1], &exists);
+    Check(exists == p.present[1] && (!exists || after == ";"));
+  }
+
+  // The disclaimer choice: the file's text up to its first zero byte, at most 7 characters.
+  WriteAll(p);
+  std::string choice = "x";
+  bool read = ReadDisclaimerChoice(&choice);
+  Check(read == p.present[2]);
+  if (read) {
+    std::string expect = std::string(p.text[2].c_str()).substr(0, 7);
+    Check(choice == expect);
+  } else {
+    Check(choice.empty());
+  }
+
+  // The history: the pure rewrite and the real one (its name read from a missing database).
+  for (int testNo : {int(number), 12}) {
+    std::string updated = HistoryWithTest(p.text[3], testNo, std::string(p.text[1].c_str()));
+    Check(!updated.empty() && updated.back() == ';' && updated.find(std::to_string(testNo)) != std::string::npos);
+  }
+  WriteAll(p);
+  AddToHistory(int(number));
+  AddToHistory(12);
+
+  // Start-up's reading of all of them together.
+  WriteAll(p);
+  InitNavigationFiles();
+  CheckPlace();
+
+  QxClearMessageBoxes();
+  return 0;
+}
