@@ -1,6 +1,10 @@
 // The content database reader; see pdb.h.
 #include "content/pdb.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,14 +20,27 @@ void ShowRecordError(unsigned n) {
   MessageBoxW(nullptr, text, L"Error", MB_OK);
 }
 
+// Positioned reads on the stream's descriptor: each costs one system call and leaves no buffer
+// to discard, so the header and entry reads of every record stay cheap.
 bool ReadAt(FILE* db, long offset, void* buf, size_t size) {
-  if (fseek(db, offset, SEEK_SET) != 0) return false;
-  return fread(buf, 1, size, db) == size;
+  int fd = fileno(db);
+  if (fd < 0 || offset < 0) return false;
+  char* to = static_cast<char*>(buf);
+  while (size > 0) {
+    ssize_t n = pread(fd, to, size, off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    to += n;
+    offset += n;
+    size -= size_t(n);
+  }
+  return true;
 }
 
 long FileSize(FILE* db) {
-  if (fseek(db, 0, SEEK_END) != 0) return -1;
-  return ftell(db);
+  struct stat st;
+  if (fstat(fileno(db), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return long(st.st_size);
 }
 
 // Where record n lies. 0: no such record (n = 0, n > N); 1: bounds found (length may be 0);

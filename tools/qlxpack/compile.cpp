@@ -38,6 +38,16 @@ std::string JoinNumbers(const std::vector<uint32_t>& v, char sep) {
   return s;
 }
 
+// A panel number list: every number between two '~'.
+std::string PanelNumberList(const std::vector<uint32_t>& numbers) {
+  std::string list(1, '~');
+  for (uint32_t n : numbers) {
+    list += std::to_string(n);
+    list.push_back('~');
+  }
+  return list;
+}
+
 std::vector<size_t> SortedOrder(size_t n, const std::function<const std::string&(size_t)>& nameOf) {
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), 0);
@@ -187,7 +197,7 @@ std::vector<Database> CompileContent(const Content& c) {
       PutText(r, "(not listed)");
       PutText(r, "");
       PutText(r, "");
-      PutText(r, "~" + std::to_string(kHiddenPanelRecord) + "~");
+      PutText(r, PanelNumberList({kHiddenPanelRecord}));
       panels.records.push_back(std::move(r));
     }
     const PanelEntry& e = c.panels[i];
@@ -199,7 +209,7 @@ std::vector<Database> CompileContent(const Content& c) {
     PutText(r, e.name);
     PutText(r, e.cpt);
     PutText(r, e.specimen);
-    PutText(r, "~" + JoinNumbers(numbers, '~') + "~");
+    PutText(r, PanelNumberList(numbers));
     panels.records.push_back(std::move(r));
   }
 

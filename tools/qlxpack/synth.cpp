@@ -57,6 +57,13 @@ std::string Coined(Rng& rng) {
 
 std::string Word(Rng& rng) { return kWords[rng.Below(int(std::size(kWords)))]; }
 
+// A coined word and a common one. (Operands of + are evaluated in no fixed order, so every use
+// of the generator stands in its own statement, keeping the output the same on every compiler.)
+std::string CoinedWord(Rng& rng) {
+  std::string first = Capital(Coined(rng));
+  return first + " " + Word(rng);
+}
+
 std::string Sentence(Rng& rng, int words) {
   std::string s;
   for (int i = 0; i < words; i++) {
@@ -79,7 +86,10 @@ std::string UniqueName(Rng& rng, std::set<std::string>& used, bool markup) {
   for (;;) {
     std::string name = Capital(Coined(rng));
     if (markup && rng.Chance(8)) name = std::string(kSpecial[rng.Below(5)]) + "-" + name;
-    name += rng.Chance(50) ? " " + Word(rng) : "";
+    if (rng.Chance(50)) {
+      name += ' ';
+      name += Word(rng);
+    }
     if (markup && rng.Chance(5)) name += " CO<sub>2</sub>";
     name += kSuffixes[rng.Below(int(std::size(kSuffixes)))];
     if (used.insert(name).second) return name;
@@ -92,12 +102,19 @@ Test SynthTest(Rng& rng, std::string name) {
   for (int s = 0; s < kSectionCount; s++) {
     std::string text = Paragraph(rng, rng.Range(1, 4));
     switch (s) {
-      case 0: text = "<p>" + Capital(Coined(rng)) + ", " + Coined(rng) + ".</p>"; break;
-      case 2:  // reference values with units, markup and a table link
-        text = "<p>" + std::to_string(rng.Range(1, 90)) + " to " + std::to_string(rng.Range(91, 400)) +
-               " <fg>m</fg>g/dL; pCO<sub>2</sub> " + std::to_string(rng.Range(30, 50)) + " mm Hg; 10<sup>3</sup>/<fg>m</fg>L. "
-               "See <a href=\"" + std::to_string(rng.Range(1, kMaxTables)) + "\">table</a>.</p>" + Paragraph(rng, 1);
+      case 0: {
+        std::string a = Capital(Coined(rng));
+        text = "<p>" + a + ", " + Coined(rng) + ".</p>";
         break;
+      }
+      case 2: {  // reference values with units, markup and a table link
+        int low = rng.Range(1, 90), high = rng.Range(91, 400), pco2 = rng.Range(30, 50), table = rng.Range(1, kMaxTables);
+        text = "<p>" + std::to_string(low) + " to " + std::to_string(high) + " <fg>m</fg>g/dL; pCO<sub>2</sub> " +
+               std::to_string(pco2) + " mm Hg; 10<sup>3</sup>/<fg>m</fg>L. See <a href=\"" + std::to_string(table) +
+               "\">table</a>.</p>";
+        text += Paragraph(rng, 1);
+        break;
+      }
       case 5:
         if (rng.Chance(10))
           text += "<p>See <a href=\"IDBM_T" + std::to_string(rng.Range(1, 9)) + "\">figure</a>.</p>";
@@ -120,17 +137,31 @@ std::string SynthTable(Rng& rng, int n) {
   if (sub) m += "<S>";
   if (rng.Chance(25)) m += "<F>";
   m += "\n<L>Table " + std::to_string(n) + ". " + Sentence(rng, rng.Range(2, 9)) + "</L>\n";
-  if (columns == 4 && rng.Chance(50)) m += "<C S = 2>" + Capital(Word(rng)) + "^" + Capital(Word(rng)) + "</C>\n";
+  if (columns == 4 && rng.Chance(50)) {
+    std::string a = Capital(Word(rng));
+    m += "<C S = 2>" + a + "^" + Capital(Word(rng)) + "</C>\n";
+  }
   auto header = [&] {
     std::string h = "<C>";
-    for (int c = 0; c < columns; c++) h += (c ? "^" : "") + Capital(rng.Chance(50) ? Word(rng) : Coined(rng));
+    for (int c = 0; c < columns; c++) {
+      if (c) h += '^';
+      h += Capital(rng.Chance(50) ? Word(rng) : Coined(rng));
+    }
     return h + "</C>\n";
   };
   m += header();
   for (int r = 0; r < rows; r++) {
     m += "<R>";
-    for (int c = 0; c < columns; c++)
-      m += (c ? "^" : "") + (c ? std::to_string(rng.Range(1, 500)) + (rng.Chance(20) ? " <fg>m</fg>mol/L" : "") : Capital(Coined(rng)));
+    for (int c = 0; c < columns; c++) {
+      if (c) {
+        int value = rng.Range(1, 500);
+        m += '^';
+        m += std::to_string(value);
+        if (rng.Chance(20)) m += " <fg>m</fg>mol/L";
+      } else {
+        m += Capital(Coined(rng));
+      }
+    }
     m += "</R>\n";
     if (sub && r == rows / 2) m += header();
   }
@@ -144,11 +175,15 @@ std::vector<AppendixCategory> SynthAppendix(Rng& rng, int categories, std::set<i
   std::vector<AppendixCategory> out;
   for (int k = 0; k < categories; k++) {
     AppendixCategory c;
-    c.name = k == 0 ? first : Capital(Coined(rng)) + " " + Word(rng);
+    c.name = k == 0 ? first : CoinedWord(rng);
     int items = single.count(k) ? 1 : rng.Range(2, 9);
-    for (int i = 0; i < items; i++)
-      c.items.push_back({k == 0 ? std::string(first) : Capital(Coined(rng)) + " " + Word(rng),
-                         Paragraph(rng, rng.Range(2, 6)) + extra()});
+    for (int i = 0; i < items; i++) {
+      AppendixItem item;
+      item.title = k == 0 ? std::string(first) : CoinedWord(rng);
+      item.body = Paragraph(rng, rng.Range(2, 6));
+      item.body += extra();
+      c.items.push_back(std::move(item));
+    }
     out.push_back(std::move(c));
   }
   return out;
@@ -186,7 +221,9 @@ Content SynthContent(uint64_t seed) {
     int n = rng.Range(2, 8);
     for (int k = 0; k < n; k++) {
       DetailEntry d;
-      d.name = Capital(Word(rng)) + " " + Coined(rng);
+      d.name = Capital(Word(rng));
+      d.name += ' ';
+      d.name += Coined(rng);
       int m = rng.Chance(60) ? 1 : rng.Range(2, 4);
       for (int j = 0; j < m; j++) d.tests.push_back(anyTest());
       e.details.push_back(std::move(d));
@@ -227,7 +264,10 @@ Content SynthContent(uint64_t seed) {
   c.appendixE = SynthAppendix(rng, 12, {0, 3, 9}, "Overview", none);
   c.appendixF = SynthAppendix(rng, kMaxAppendixFCategories, {0, 4, 5, 6}, "Background and Summary", annotationLink);
   c.appendixC.push_back({"PreTest", Paragraph(rng, 4)});
-  for (int i = 1; i < 60; i++) c.appendixC.push_back({Capital(Coined(rng)) + " " + Word(rng), Paragraph(rng, rng.Range(2, 6))});
+  for (int i = 1; i < 60; i++) {
+    std::string title = CoinedWord(rng);
+    c.appendixC.push_back({title, Paragraph(rng, rng.Range(2, 6))});
+  }
   for (int i = 0; i < annotations; i++) c.annotations.push_back(Sentence(rng, rng.Range(8, 70)));
 
   // Panels first, then the single tests they include.
@@ -244,16 +284,24 @@ Content SynthContent(uint64_t seed) {
   }
   for (int i = 0; i < singleTests; i++) {
     PanelEntry p;
-    p.name = Capital(Coined(rng)) + (rng.Chance(50) ? " " + Word(rng) : "");
+    p.name = Capital(Coined(rng));
+    if (rng.Chance(50)) {
+      p.name += ' ';
+      p.name += Word(rng);
+    }
     p.cpt = std::to_string(rng.Range(80000, 89999));
     c.panels.push_back(std::move(p));
   }
 
   // Bibliography: sorted references after the title and the edition line.
   std::vector<std::string> refs;
-  for (int i = 0; i < 400; i++)
-    refs.push_back(Capital(Coined(rng)) + ", " + char('A' + rng.Below(26)) + ". (" + std::to_string(rng.Range(1980, 2024)) +
-                   "). " + Sentence(rng, rng.Range(3, 10)) + " Sample Press.");
+  for (int i = 0; i < 400; i++) {
+    std::string author = Capital(Coined(rng));
+    char initial = char('A' + rng.Below(26));
+    int year = rng.Range(1980, 2024);
+    std::string title = Sentence(rng, rng.Range(3, 10));
+    refs.push_back(author + ", " + initial + ". (" + std::to_string(year) + "). " + title + " Sample Press.");
+  }
   std::sort(refs.begin(), refs.end());
   c.hasBibliography = true;
   c.bibliography = "Bibliography (synthetic content)\r\n2nd synthetic edition";
@@ -278,7 +326,8 @@ bool SynthFigures(const std::filesystem::path& imagesDir, uint64_t seed, std::st
         p[1] = uint8_t(grid ? g0 - 60 : g0);
         p[2] = uint8_t(grid ? b0 - 60 : b0);
       }
-    double a = rng.Range(20, 70), f = rng.Range(1, 6);
+    double a = rng.Range(20, 70);
+    double f = rng.Range(1, 6);
     for (int x = 0; x < w; x++) {
       int y = int(h / 2 + a * std::sin(x * f * 3.14159 / w) * std::exp(-x / double(w)));
       for (int t = -1; t <= 1; t++) {
