@@ -22,6 +22,18 @@ std::unordered_map<uintptr_t, INT_PTR> g_results;  // EndDialog results by dialo
 constexpr int kDialogExtraBytes = 16;  // DWL_MSGRESULT at 0, DWL_USER at 8
 
 int MapX(int du) { return du * kDialogUnitXNum / kDialogUnitXDen; }
+
+// The font a template asks for (DS_SETFONT), for its controls. The platform's dialog face is wider
+// than the handheld's, so the point size is taken at 85 % to keep every label inside the widths
+// the templates give in dialog units (8 points: a 9-pixel em).
+HFONT DialogFont(const DLGTEMPLATEW* tmpl) {
+  if (!(tmpl->style & DS_SETFONT) || tmpl->fontSize == 0) return nullptr;
+  LOGFONTW lf = {};
+  lf.lfHeight = -LONG((tmpl->fontSize * 96 * 85 + 72 * 50) / (72 * 100));
+  lf.lfWeight = FW_NORMAL;
+  if (tmpl->fontFace) wcsncpy(lf.lfFaceName, tmpl->fontFace, LF_FACESIZE - 1);
+  return CreateFontIndirectW(&lf);
+}
 int MapY(int du) { return du * kDialogUnitYNum / kDialogUnitYDen; }
 
 bool IsTabStop(HWND h) {
@@ -292,25 +304,31 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE inst, LPCDLGTEMPLATEW tmpl, HWND owner
                              height, ownerTop, nullptr, inst, nullptr);
   if (!dlg) return -1;
   Find(dlg)->dlgProc = proc;
+  HFONT font = DialogFont(tmpl);
   for (WORD i = 0; tmpl->items && i < tmpl->itemCount; ++i) {
     const DLGITEMTEMPLATEW& item = tmpl->items[i];
     int left = MapX(item.x), top = MapY(item.y);
     int right = MapX(item.x + item.cx), bottom = MapY(item.y + item.cy);
     HWND c = CreateWindowExW(item.exStyle, item.className, item.text, item.style | WS_CHILD, left, top, right - left,
                              bottom - top, dlg, reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), inst, nullptr);
+    if (c && font) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (!c && item.className && !IS_INTRESOURCE(item.className)) {
       std::fprintf(stderr, "dialog: control %d of class \"%s\" could not be created\n", item.id,
                    qx::Utf8(item.className).c_str());
     }
-    if (!IsWindow(dlg)) return -1;
+    if (!IsWindow(dlg)) {
+      if (font) DeleteObject(font);
+      return -1;
+    }
   }
   HWND first = FirstTabStop(dlg);
   if (SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dlg)) {
     first = FirstTabStop(dlg);
     if (first) SetFocus(first);
   }
-  if (!IsWindow(dlg)) return -1;
-  return RunModal(dlg, ownerTop);
+  INT_PTR result = IsWindow(dlg) ? RunModal(dlg, ownerTop) : -1;
+  if (font) DeleteObject(font);
+  return result;
 }
 
 INT_PTR DialogBoxParamW(HINSTANCE inst, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {

@@ -28,12 +28,14 @@ void DrawTree(cairo_t* cr, Window* w, const RECT& clip) {
   }
 }
 
-// The title the navigation bar shows: the active window's, or for a message box its owner's.
+// The title the navigation bar shows: the active window's; for a message box, or a pop-up
+// without a title of its own (a drop-down list), that of the nearest owner that has one.
 std::wstring NavigationTitle() {
   Window* w = Find(GetActiveWindow());
   if (w && w->cls->name == QX_MESSAGEBOX_CLASS && w->owner) {
     if (Window* o = Find(w->owner)) w = o;
   }
+  for (int depth = 0; w && w->text.empty() && w->owner && depth < 64; depth++) w = Find(w->owner);
   return w ? w->text : std::wstring();
 }
 

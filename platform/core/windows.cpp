@@ -166,7 +166,8 @@ HWND HitTestIn(Window* w, POINT pt) {
   if (!RectContains(client, pt)) return w->handle;
   for (auto it = w->zorder.rbegin(); it != w->zorder.rend(); ++it) {
     Window* c = Find(*it);
-    if (!c || !(c->style & WS_VISIBLE)) continue;
+    // A static text or picture without SS_NOTIFY lets taps through to what lies beneath it.
+    if (!c || !(c->style & WS_VISIBLE) || PassesTapsThrough(c->handle)) continue;
     if (RectContains(ScreenRect(c), pt)) return HitTestIn(c, pt);
   }
   return w->handle;

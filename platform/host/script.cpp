@@ -78,8 +78,7 @@ std::string Trim(const std::string& s) {
 }
 
 bool WriteDump(const std::string& path) {
-  std::string dump = DumpWindows();
-  dump += '\n';
+  std::string dump = DumpWindows();  // one line, ended by its line break
   if (path.empty()) {
     std::fwrite(dump.data(), 1, dump.size(), stdout);
     std::fflush(stdout);
