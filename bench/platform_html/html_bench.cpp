@@ -1,11 +1,11 @@
 // Laying out and painting a page in the HTML view (clear, the page in one DTM_ADDTEXTW,
 // DTM_ENDOFSOURCE, the paint of the 240-pixel-wide view), against the floor of shaping the same
-// words with pango alone, each word once, in the same font. Both are timed in the same run,
-// alternately, and reported with their ratio (counter "ratio"). Pages: about 20 KB of monograph
+// words with pango alone, each word once, in the same font. Both are timed (processor time of
+// the thread) in the same run, alternately, and reported with their ratio (counter "ratio"). Pages: about 20 KB of monograph
 // text, and the 60-row table page of the table viewer.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,11 +16,18 @@
 
 namespace {
 
+// Processor time of this thread, so that other work on a busy machine does not count.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
 template <class F>
 double Seconds(F&& f) {
-  auto start = std::chrono::steady_clock::now();
+  double start = ThreadSeconds();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ThreadSeconds() - start;
 }
 
 // The words of a page's text: the markup's tags dropped, split at white space.

@@ -329,7 +329,7 @@ void Container::get_image_size(const litehtml::tchar_t* src, const litehtml::tch
 
 void Container::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
   auto* cr = reinterpret_cast<cairo_t*>(hdc);
-  if (!cr) return;
+  if (!cr || (!bg.is_root && !bg.clip_box.does_intersect(&paintClip))) return;
   if (bg.color.alpha) {
     SetColor(cr, bg.color);
     if (bg.is_root) {
@@ -360,7 +360,7 @@ void Container::draw_background(litehtml::uint_ptr hdc, const litehtml::backgrou
 void Container::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                              const litehtml::position& draw_pos, bool) {
   auto* cr = reinterpret_cast<cairo_t*>(hdc);
-  if (!cr) return;
+  if (!cr || !draw_pos.does_intersect(&paintClip)) return;
   auto side = [cr](const litehtml::border& b, double x, double y, double w, double h) {
     if (b.width <= 0 || b.style == litehtml::border_style_none || b.style == litehtml::border_style_hidden) return;
     SetColor(cr, b.color);

@@ -11,13 +11,14 @@
 namespace qx::html {
 namespace {
 
-constexpr size_t kMaxWordsPerFont = 50000;  // a font's word widths are dropped beyond this
+constexpr size_t kMaxCachedWords = 100000;  // word widths kept in all fonts together
 constexpr size_t kLongestCachedWord = 64;   // bytes; longer runs are measured each time
 constexpr size_t kMaxIdleFonts = 64;        // unused fonts kept for later pages
 
 using FontKey = std::tuple<std::wstring, int, int, bool, unsigned>;
 
 struct FontCache {
+  size_t words = 0;  // word widths held by all fonts
   cairo_surface_t* scratchSurface = nullptr;
   cairo_t* scratch = nullptr;  // measuring context, never painted on
   std::map<FontKey, Font*> fonts;
@@ -63,6 +64,7 @@ void DropIdleFonts(FontCache& cache) {
 }  // namespace
 
 Font::~Font() {
+  Cache().words -= widths_.size();
   if (measure_) g_object_unref(measure_);
   if (draw_) g_object_unref(draw_);
 }
@@ -74,8 +76,13 @@ int Font::TextWidth(std::string_view text) {
   int width = 0, height = 0;
   pango_layout_get_pixel_size(measure_, &width, &height);
   if (text.size() > kLongestCachedWord) return width;
-  if (widths_.size() >= kMaxWordsPerFont) widths_.clear();
+  FontCache& cache = Cache();
+  if (cache.words >= kMaxCachedWords) {
+    for (auto& [key, font] : cache.fonts) font->widths_.clear();
+    cache.words = 0;
+  }
   widths_.emplace(std::string(text), width);
+  cache.words++;
   return width;
 }
 

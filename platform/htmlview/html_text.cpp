@@ -135,25 +135,24 @@ struct Nesting {
 
 bool IsAsciiLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-bool NameIs(std::string_view name, const char* word) {
-  return name.size() == strlen(word) && !strncasecmp(name.data(), word, name.size());
-}
-
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && !strncasecmp(a.data(), b.data(), a.size());
 }
 
-bool IsVoidName(std::string_view name) {
-  static const char* const kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
-                                      "param", "source", "track", "wbr", "basefont", "bgsound", "frame", "keygen"};
-  for (const char* v : kVoid)
-    if (NameIs(name, v)) return true;
+// Elements that never hold content, and those a start tag of their own kind closes when one is
+// the innermost open element. `lower` is the tag name in lower case.
+bool IsVoidName(std::string_view lower) {
+  static constexpr std::string_view kVoid[] = {"area",  "base",   "br",     "col",      "embed",   "hr",
+                                               "img",   "input",  "link",   "meta",     "param",   "source",
+                                               "track", "wbr",    "basefont", "bgsound", "frame", "keygen"};
+  for (std::string_view v : kVoid)
+    if (lower == v) return true;
   return false;
 }
 
-bool ClosesItsLike(std::string_view name) {
-  for (const char* n : {"p", "li", "td", "th", "tr", "dt", "dd", "option"})
-    if (NameIs(name, n)) return true;
+bool ClosesItsLike(std::string_view lower) {
+  for (std::string_view n : {"p", "li", "td", "th", "tr", "dt", "dd", "option"})
+    if (lower == n) return true;
   return false;
 }
 
@@ -169,14 +168,20 @@ Nesting ScanNesting(const std::string& s) {
     size_t stop = start;
     while (stop < s.size() && (IsAsciiLetter(s[stop]) || (s[stop] >= '0' && s[stop] <= '9'))) stop++;
     std::string_view name(s.data() + start, stop - start);
-    bool table = NameIs(name, "table");
+    char buffer[12];
+    std::string_view lower;  // empty for names longer than any this scan tells apart
+    if (name.size() < sizeof buffer) {
+      for (size_t k = 0; k < name.size(); k++) buffer[k] = char(name[k] | 0x20);
+      lower = std::string_view(buffer, name.size());
+    }
+    bool table = lower == "table";
     if (end) {
       if (!open.empty() && SameName(open.back(), name)) {
         open.pop_back();
         tables -= table;
       }
-    } else if (!IsVoidName(name)) {
-      if (ClosesItsLike(name) && !open.empty() && SameName(open.back(), name)) open.pop_back();
+    } else if (!IsVoidName(lower)) {
+      if (ClosesItsLike(lower) && !open.empty() && SameName(open.back(), name)) open.pop_back();
       open.push_back(name);
       tables += table;
       most.depth = std::max(most.depth, open.size());
