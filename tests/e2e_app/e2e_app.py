@@ -577,7 +577,7 @@ def case_instance(work):
     check(statuses == [0] * len(statuses), "both runs end with status 0: %r" % statuses)
 
 
-GOLDENS = ["title", "main_index", "lookup_hem", "monograph"]
+GOLDENS = ["title", "disclaimer", "main_index", "lookup_hem", "monograph"]
 
 
 def case_golden(work):
