@@ -33,7 +33,7 @@ void PopSection() {
   while (start >= 0 && buf[start] != ';') start--;
   if (start < 0 && from > 0) return;  // a value longer than any number: leave the file alone
   if (start < 0 && end == 0) return;
-  std::string digits(buf + start + 1, buf + end);
+  std::string digits(buf + (start + 1), buf + end);  // start may be -1: never point before buf
   currentSection = DecimalValue(digits.c_str());
   TruncateStateFile(kPreferenceFile, from + start + 1);
 }

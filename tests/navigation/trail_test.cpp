@@ -205,6 +205,7 @@ TEST_F(StateFiles, SectionStack) {
       {";3;5;7;", "reset", ";", 2},
       {";abc;", "pop", ";", 0},
       {";2;5;junk", "pop", ";2;", 5},
+      {"9;", "pop", "", 9},  // no leading ";": the value starts the file
   };
   for (auto& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " " + c.operation);
