@@ -12,6 +12,7 @@
 #include <litehtml/el_tr.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstring>
 
@@ -113,6 +114,20 @@ bool SafeAttribute(const char* name, const char* value, std::string* out) {
   return true;
 }
 
+// A property parsed once and kept: a table gives every one of its cells the same padding and
+// border, and parsing them anew for each cell is a good part of a table page's cost.
+const litehtml::style& Parsed(const char* name, const std::string& value) {
+  static auto* parsed = new std::map<std::pair<std::string, std::string>, litehtml::style>;
+  auto key = std::make_pair(std::string(name), value);
+  auto it = parsed->find(key);
+  if (it == parsed->end()) {
+    if (parsed->size() >= 64) parsed->clear();
+    it = parsed->emplace(key, litehtml::style()).first;
+    it->second.add_property(name, value.c_str(), "", false, nullptr);
+  }
+  return it->second;
+}
+
 template <class Base>
 class Element : public Base {
  public:
@@ -185,9 +200,9 @@ class CellElement : public Element<litehtml::el_td> {
     while (table && strcasecmp(table->get_tagName(), "table") != 0) table = table->parent();
     long n;
     if (table && ParseInt(table->get_attr("cellpadding"), &n) && n >= 0)
-      m_style.add_property("padding", Pixels(std::min(n, 100L)).c_str(), "", false, this);
+      m_style.combine(Parsed("padding", Pixels(std::min(n, 100L))));
     if (table && ParseInt(table->get_attr("border"), &n) && n > 0)
-      m_style.add_property("border", (std::string("1px solid ") + kTableBorderColor).c_str(), "", false, this);
+      m_style.combine(Parsed("border", std::string("1px solid ") + kTableBorderColor));
     if (get_attr("nowrap")) m_style.add_property("white-space", "nowrap", "", false, this);
     el_td::parse_attributes();
   }

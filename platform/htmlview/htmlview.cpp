@@ -34,6 +34,7 @@ struct HtmlView : qx::ControlData {
   bool requesting = false;    // the pictures of a new document are being asked for
   bool layingOut = false;
   bool ownScrollBar = false;  // created with WS_VSCROLL: the bar stays whatever the page
+  bool neededBar = false;     // the last page laid out was taller than the view
   int scrollY = 0;
   // Every new document and every clear starts a new generation; a notification handler that
   // clears or reloads the view ends the work of the older one.
@@ -87,7 +88,8 @@ void SetScrollBarShown(HtmlView* v, bool shown) {
 }
 
 // Lays the document out at the client width. A page taller than the view gets a scroll bar
-// (unless the creator gave one) and is laid out again beside it.
+// (unless the creator gave one) and is laid out beside it. Pages tend to be like the one before,
+// so the width that page needed is tried first.
 void Relayout(HtmlView* v, bool keepScroll) {
   v->layingOut = true;
   RECT rc{};
@@ -99,9 +101,19 @@ void Relayout(HtmlView* v, bool keepScroll) {
   } else {
     bool had = (GetWindowLongW(v->hwnd, GWL_STYLE) & WS_VSCROLL) != 0;
     int full = rc.right + (had ? qx::kScrollBarWidth : 0);
-    v->page.Layout(full, height);
-    bool need = v->page.Height() > height && full > 2 * qx::kScrollBarWidth;
-    if (need) v->page.Layout(full - qx::kScrollBarWidth, height);
+    int narrow = full - qx::kScrollBarWidth;
+    bool barFits = full > 2 * qx::kScrollBarWidth;
+    bool need = false;
+    if (v->neededBar && barFits) {
+      v->page.Layout(narrow, height);
+      need = v->page.Height() > height;
+    }
+    if (!need) {
+      v->page.Layout(full, height);
+      need = v->page.Height() > height && barFits;
+      if (need) v->page.Layout(narrow, height);
+    }
+    v->neededBar = need;
     SetScrollBarShown(v, need);
   }
   v->scrollY = keepScroll ? std::clamp(v->scrollY, 0, MaxScroll(v)) : 0;
