@@ -253,11 +253,28 @@ TEST_F(HtmlViewTest, TablePageRequestIsAcceptedAndChangesNothing) {
 
 TEST_F(HtmlViewTest, ResizingLaysThePageOutAgain) {
   HWND view = CreateView();
-  ShowPage(view, L"<html><body><p>Words that fill more than one line in a narrow view <a href=\"end\">end</a></p></body></html>");
+  const std::wstring page =
+      L"<html><body><p>Words that fill more than one line in a narrow view <a href=\"end\">end</a></p></body></html>";
+  ShowPage(view, page);
   int yWide = DumpLinks(view).at(0).y;
   MoveWindow(view, 0, 0, 100, qx::kWorkHeight, FALSE);
   QxPump();
   EXPECT_GT(DumpLinks(view).at(0).y, yWide);
+  // A view of no size takes its page all the same and shows it once it has a size.
+  MoveWindow(view, 0, 0, 0, 0, FALSE);
+  ShowPage(view, page);
+  MoveWindow(view, 0, 0, 240, qx::kWorkHeight, FALSE);
+  QxPump();
+  ASSERT_EQ(DumpLinks(view).size(), 1u);
+  EXPECT_EQ(DumpLinks(view)[0].y, yWide);
+}
+
+TEST_F(HtmlViewTest, BodyColourFillsTheWholeView) {
+  HWND view = CreateView();
+  ShowPage(view, L"<html><body BGCOLOR = \"#00FF00\"><p>Short page.</p></body></html>");
+  Screen s = TakeScreen();
+  EXPECT_EQ(s.At(1, qx::kWorkTop + 1), 0x00FF00u);
+  EXPECT_EQ(s.At(238, qx::kScreenHeight - 2), 0x00FF00u) << "below the document's end";
 }
 
 TEST_F(HtmlViewTest, NotificationHandlerMayEmptyOrDestroyTheView) {
