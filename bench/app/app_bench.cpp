@@ -1,0 +1,322 @@
+// The application's costs as a user meets them, headless, each beside a floor measured in the
+// same run and reported as the counter "ratio" (ours / floor); "ours_us" and "floor_us" are the
+// means per iteration, in processor time of the benchmark's thread (the machine may be shared);
+// "wall_ours_us" and "wall_ratio" are the same in wall time. The benchmark's own time column is
+// ours alone (manual time, thread processor time).
+//
+// - Start-up: a fresh platform, StartInstance, the start-up dialog ended by a tap on "Enter
+//   Product" ("Dispref.001" holds "2", so no disclaimer), every message handled and the screen
+//   composed. Floor: a fresh platform and one composed empty screen.
+// - One typed character in the Lookup box to the composed screen (the search, the page filled,
+//   painted). Floor: opening the Main Index and reading the records that search and page fill
+//   read (found by running the same search over the same database).
+// - A page-down of the lookup list (WM_VSCROLL SB_PAGEDOWN) to the composed screen. Floor: the
+//   eleven records of the new page.
+// - A tap on a test row to the composed screen showing its monograph, whose Description is about
+//   20 KB. Floor: the records that tap reads (the Main Index entry, and the test record three
+//   times: for the test list, the history's name and the monograph).
+//
+// All on synthetic content of full size (4711 Main Index entries, 1355 tests), made in process
+// once per run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app_session.h"
+#include "browse/index_records.h"
+#include "browse/lookup.h"
+#include "content/codepage.h"
+#include "content/content_path.h"
+#include "content/pdb.h"
+#include "monograph/monograph.h"
+#include "navigation/sections.h"
+#include "platform/commctrl.h"
+#include "platform/internal.h"
+#include "platform/testing.h"
+#include "shell/globals.h"
+
+namespace {
+
+// Both clocks at once: the processor time of this thread (what is compared: the machine is
+// shared, and wall time would count the other processes) and wall time (reported beside it).
+struct Stamp {
+  double cpu, wall;
+  static Stamp Now() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return {double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9, wall};
+  }
+};
+struct Span {
+  double cpu, wall;
+};
+Span Since(const Stamp& start) {
+  Stamp now = Stamp::Now();
+  return {now.cpu - start.cpu, now.wall - start.wall};
+}
+
+// Sums ours and the floor over the run and reports them; the iteration time is ours in thread
+// processor time.
+struct Tally {
+  Span ours = {0, 0}, floor = {0, 0};
+  void Add(benchmark::State& state, Span o, Span f) {
+    ours.cpu += o.cpu;
+    ours.wall += o.wall;
+    floor.cpu += f.cpu;
+    floor.wall += f.wall;
+    state.SetIterationTime(o.cpu);
+  }
+  void Report(benchmark::State& state) const {
+    double n = double(state.iterations());
+    if (n == 0) return;
+    state.counters["ours_us"] = ours.cpu / n * 1e6;
+    state.counters["floor_us"] = floor.cpu / n * 1e6;
+    state.counters["ratio"] = floor.cpu > 0 ? ours.cpu / floor.cpu : 0;
+    state.counters["wall_ours_us"] = ours.wall / n * 1e6;
+    state.counters["wall_ratio"] = floor.wall > 0 ? ours.wall / floor.wall : 0;
+  }
+};
+
+// The floor of an operation that reads records: the database opened, each record read and
+// decoded, the database closed, as the program's readers do.
+size_t ReadRecords(const wchar_t* database, const std::vector<unsigned>& records) {
+  char path[kContentPathBuffer];
+  BuildContentPath(database, path);
+  FILE* db = PdbOpen(path);
+  size_t bytes = 0;
+  for (unsigned r : records) {
+    unsigned char* record = PdbReadRecord(db, r);
+    unsigned length = PdbRecordSize(db, r);
+    if (record) PdbDecodeRecord(record, length);
+    bytes += length;
+    PdbFreeRecord(record);
+  }
+  PdbClose(db);
+  return bytes;
+}
+
+std::vector<unsigned> PageFrom(unsigned first, unsigned count) {
+  std::vector<unsigned> page;
+  for (unsigned n = first; n < first + kLookupPage && n <= count; n++) page.push_back(n);
+  return page;
+}
+
+// ---- Start-up ----
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  Tally tally;
+  for (auto _ : state) {
+    qx::ResetPlatform();  // the previous session's windows go outside the timed part
+    auto t0 = Stamp::Now();
+    StartSession(content.dir);
+    ComposeFrame();
+    Span ours = Since(t0);
+
+    qx::ResetPlatform();
+    auto t1 = Stamp::Now();
+    QxTestReset();
+    ComposeFrame();
+    tally.Add(state, ours, Since(t1));
+  }
+  tally.Report(state);
+  QxTestReset();
+}
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Lookup ----
+
+struct Recorder {
+  FILE* db;
+  std::vector<unsigned>* visited;
+};
+
+bool RecordedName(int record, void* ctx, std::wstring* name) {
+  Recorder* r = static_cast<Recorder*>(ctx);
+  r->visited->push_back(unsigned(record));
+  unsigned char* bytes = PdbReadRecord(r->db, unsigned(record));
+  unsigned length = PdbRecordSize(r->db, unsigned(record));
+  bool ok = false;
+  if (bytes) {
+    PdbDecodeRecord(bytes, length);
+    IndexRecord entry;
+    ok = SplitIndexRecord(bytes, length, &entry);
+    if (ok) *name = CodePageToWideString(std::string_view(entry.name));
+  }
+  PdbFreeRecord(bytes);
+  return ok;
+}
+
+// What a search for `text` reads: the records the binary search visits, and where the page
+// starts (0-based).
+struct SearchReads {
+  std::vector<unsigned> visited, page;
+  int first = 0;
+};
+
+SearchReads ReadsOfSearch(const std::wstring& text) {
+  SearchReads reads;
+  char path[kContentPathBuffer];
+  BuildContentPath(L"QLXIdxMst.pdb", path);
+  FILE* db = PdbOpen(path);
+  unsigned count = PdbRecordCount(db);
+  Recorder recorder = {db, &reads.visited};
+  reads.first = SearchNames(int(count), text.c_str(), RecordedName, &recorder);
+  PdbClose(db);
+  reads.page = PageFrom(unsigned(reads.first) + 1, count);
+  return reads;
+}
+
+void BM_TypedCharacterToPage(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  StartSession(content.dir);
+  SetFocus(LookupBox());  // the input panel comes up, as when the user taps the box
+  QxPump();
+  struct Typing {
+    const wchar_t* before;
+    wchar_t typed;
+    SearchReads reads;
+  };
+  const std::pair<const wchar_t*, wchar_t> texts[] = {{L"A", L'l'},  {L"Br", L'o'}, {L"Ca", L'r'}, {L"De", L'x'},
+                                                      {L"Gl", L'u'}, {L"He", L'm'}, {L"Ka", L'l'}, {L"Mo", L'n'},
+                                                      {L"Pr", L'o'}, {L"Su", L'l'}, {L"Th", L'e'}, {L"Zi", L'n'}};
+  std::vector<Typing> typings;
+  for (const auto& [before, typed] : texts) typings.push_back({before, typed, ReadsOfSearch(std::wstring(before) + typed)});
+  Tally tally;
+  size_t i = 0, visited = 0;
+  for (auto _ : state) {
+    const Typing& t = typings[i++ % typings.size()];
+    HWND box = LookupBox();
+    SetWindowTextW(box, t.before);
+    int end = int(wcslen(t.before));
+    SendMessageW(box, EM_SETSEL, WPARAM(end), LPARAM(end));
+    QxPump();
+
+    auto t0 = Stamp::Now();
+    QxType(std::wstring(1, t.typed));
+    ComposeFrame();
+    Span ours = Since(t0);
+
+    auto t1 = Stamp::Now();
+    benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", t.reads.visited));
+    benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", t.reads.page));
+    tally.Add(state, ours, Since(t1));
+    visited += t.reads.visited.size() + t.reads.page.size();
+    if (GetScrollPos(LookupScroll(), SB_CTL) != t.reads.first) {
+      state.SkipWithError("the page is not where the search should have put it");
+      break;
+    }
+  }
+  tally.Report(state);
+  if (state.iterations()) state.counters["records_read"] = double(visited) / double(state.iterations());
+  QxTestReset();
+}
+BENCHMARK(BM_TypedCharacterToPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PageDown(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  StartSession(content.dir);
+  SetFocus(LookupList());
+  QxPump();
+  char path[kContentPathBuffer];
+  BuildContentPath(L"QLXIdxMst.pdb", path);
+  FILE* db = PdbOpen(path);
+  const unsigned count = PdbRecordCount(db);
+  PdbClose(db);
+  Tally tally;
+  for (auto _ : state) {
+    HWND scroll = LookupScroll();
+    int before = GetScrollPos(scroll, SB_CTL);
+    if (before + 2 * kLookupPage > int(count)) {  // back to the top, outside the timed part
+      SendMessageW(g_hwndLookup, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 1), LPARAM(scroll));
+      QxPump();
+      before = GetScrollPos(scroll, SB_CTL);
+    }
+
+    auto t0 = Stamp::Now();
+    SendMessageW(g_hwndLookup, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), LPARAM(scroll));
+    QxPump();
+    ComposeFrame();
+    Span ours = Since(t0);
+
+    int top = GetScrollPos(scroll, SB_CTL);
+    if (top != before + kLookupPage - 1) {
+      state.SkipWithError("the page did not move by a page");
+      break;
+    }
+    std::vector<unsigned> page = PageFrom(unsigned(top), count);
+    auto t1 = Stamp::Now();
+    benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", page));
+    tally.Add(state, ours, Since(t1));
+  }
+  tally.Report(state);
+  QxTestReset();
+}
+BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- Monograph ----
+
+// The length of the HTML the monograph's view holds, from the window dump.
+size_t ViewHtmlLength() {
+  std::string dump = QxDump();
+  size_t at = dump.find("\"class\":\"DISPLAYCLASS\"");
+  size_t html = at == std::string::npos ? at : dump.find("\"html\":\"", at);
+  if (html == std::string::npos) return 0;
+  html += 8;
+  size_t end = dump.find("\",\"", html);
+  return end == std::string::npos ? 0 : end - html;
+}
+
+void BM_TapTestRowToMonograph(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  const BenchEntry& entry = content.bigSection;
+  StartSession(content.dir);
+  const std::vector<unsigned> indexReads = {entry.indexRecord};
+  const std::vector<unsigned> testReads = {entry.testNo, entry.testNo, entry.testNo};
+  constexpr int kDescription = 7;
+  Tally tally;
+  bool checked = false;
+  for (auto _ : state) {
+    GoHomeNow();
+    if (!ShowEntryFirst(entry)) {
+      state.SkipWithError("the test's entry is not the page's first row");
+      break;
+    }
+    currentSection = kDescription;  // the section the previous monograph showed
+
+    auto t0 = Stamp::Now();
+    TapListRow(LookupList(), 0);
+    QxPump();
+    ComposeFrame();
+    Span ours = Since(t0);
+
+    auto t1 = Stamp::Now();
+    benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", indexReads));
+    benchmark::DoNotOptimize(ReadRecords(L"QLXest.pdb", testReads));
+    tally.Add(state, ours, Since(t1));
+    if (!IsWindowVisible(g_hwndMonograph) || g_nMonographRecord != int(entry.testNo) ||
+        currentSection != kDescription) {
+      state.SkipWithError("the tap did not show the test's Description");
+      break;
+    }
+    if (!checked) {
+      checked = true;
+      if (ViewHtmlLength() < 20000) {
+        state.SkipWithError("the monograph's view does not hold the long section");
+        break;
+      }
+    }
+  }
+  tally.Report(state);
+  state.counters["section_bytes"] = double(content.bigSectionBytes);
+  QxTestReset();
+}
+BENCHMARK(BM_TapTestRowToMonograph)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
