@@ -49,6 +49,8 @@ h3 { font-size: 1.15em; font-weight: bold; margin: 0.5em 0; }
 h4, h5, h6 { font-weight: bold; margin: 0.5em 0; }
 ul, ol { margin: 0.5em 0; padding-left: 20px; }
 ul { list-style-type: disc; }
+ul ul, ol ul { list-style-type: circle; }
+ul ul, ul ol, ol ul, ol ol { margin: 0; }
 ol { list-style-type: decimal; }
 li { display: list-item; }
 dd { margin-left: 20px; }
@@ -62,7 +64,7 @@ tr { display: table-row; }
 col { display: table-column; }
 colgroup { display: table-column-group; }
 td, th { display: table-cell; padding: 1px; vertical-align: middle; }
-img { display: inline-block; }
+img, br { display: inline-block; }
 th { font-weight: bold; text-align: center; }
 )CSS";
 
@@ -191,6 +193,26 @@ class TableElement : public Element<litehtml::el_table> {
   }
 };
 
+// A list item knows its number in its list (counted from the list's start attribute), which the
+// markers of ordered lists show.
+class ListItemElement : public Element<litehtml::html_tag> {
+ public:
+  using Element::Element;
+  void parse_attributes() override {
+    if (litehtml::element::ptr list = parent()) {
+      long number = 1;
+      ParseInt(list->get_attr("start"), &number);
+      for (int i = 0, n = int(list->get_children_count()); i < n; i++) {
+        litehtml::element::ptr sibling = list->get_child(i);
+        if (sibling.get() == this) break;
+        if (!strcasecmp(sibling->get_tagName(), "li")) number++;
+      }
+      html_tag::set_attr("list_index", std::to_string(number).c_str());
+    }
+    html_tag::parse_attributes();
+  }
+};
+
 class CellElement : public Element<litehtml::el_td> {
  public:
   using Element::Element;
@@ -305,6 +327,7 @@ void Container::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_ma
   auto* cr = reinterpret_cast<cairo_t*>(hdc);
   if (!cr) return;
   SetColor(cr, marker.color);
+  cairo_new_path(cr);  // text drawing leaves a current point that an arc would join
   const litehtml::position& p = marker.pos;
   switch (marker.marker_type) {
     case litehtml::list_style_type_circle:
@@ -433,6 +456,7 @@ std::shared_ptr<litehtml::element> Container::create_element(const litehtml::tch
   if (is("p")) return std::make_shared<Element<litehtml::el_para>>(doc);
   if (is("a")) return std::make_shared<Element<litehtml::el_anchor>>(doc);
   if (is("div")) return std::make_shared<Element<litehtml::el_div>>(doc);
+  if (is("li")) return std::make_shared<ListItemElement>(doc);
   return std::make_shared<Element<litehtml::html_tag>>(doc);
 }
 

@@ -269,6 +269,16 @@ TEST_F(HtmlViewTest, ResizingLaysThePageOutAgain) {
   EXPECT_EQ(DumpLinks(view)[0].y, yWide);
 }
 
+TEST_F(HtmlViewTest, LineBreakStartsANewLine) {
+  HWND view = CreateView();
+  ShowPage(view, L"<html><body><a href=\"a\">first</a> <a href=\"b\">same line</a><br><a href=\"c\">next</a></body></html>");
+  std::vector<LinkRect> links = DumpLinks(view);
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[1].y, links[0].y);
+  EXPECT_GT(links[2].y, links[1].y);
+  EXPECT_LT(links[2].x, links[1].x);
+}
+
 TEST_F(HtmlViewTest, BodyColourFillsTheWholeView) {
   HWND view = CreateView();
   ShowPage(view, L"<html><body BGCOLOR = \"#00FF00\"><p>Short page.</p></body></html>");
