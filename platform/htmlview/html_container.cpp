@@ -64,7 +64,7 @@ tr { display: table-row; }
 col { display: table-column; }
 colgroup { display: table-column-group; }
 td, th { display: table-cell; padding: 1px; vertical-align: middle; }
-img, br { display: inline-block; }
+img, br, .qx-nobreak { display: inline-block; }
 th { font-weight: bold; text-align: center; }
 )CSS";
 

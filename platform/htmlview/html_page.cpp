@@ -64,8 +64,8 @@ Page::~Page() { Clear(); }
 
 void Page::Load(const std::string& markup) {
   Clear();
-  impl_->document = litehtml::document::createFromString(BoundedMarkup(markup).c_str(), &impl_->container,
-                                                         &SharedContext());
+  impl_->document = litehtml::document::createFromString(BoundedMarkup(GlueWords(markup)).c_str(),
+                                                         &impl_->container, &SharedContext());
 }
 
 void Page::Clear() {

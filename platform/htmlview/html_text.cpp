@@ -295,6 +295,103 @@ std::string Flatten(const GumboNode* root) {
 
 }  // namespace
 
+namespace {
+
+// Elements whose tags may stand inside a word: sub- and superscripts and the special-character
+// font element.
+bool GluesWords(std::string_view lower) { return lower == "sub" || lower == "sup" || lower == "font"; }
+
+bool IsHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The end of the tag starting at `at` ('<'): just past its '>', skipping quoted attribute
+// values; npos when the text ends first.
+size_t TagEnd(const std::string& s, size_t at) {
+  char quote = 0;
+  for (size_t i = at + 1; i < s.size(); i++) {
+    if (quote) {
+      if (s[i] == quote) quote = 0;
+    } else if (s[i] == '"' || s[i] == '\'') {
+      quote = s[i];
+    } else if (s[i] == '>') {
+      return i + 1;
+    }
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::string GlueWords(const std::string& s) {
+  // A word runs from after white space or an ordinary tag to the next of either. It is glued
+  // when text stands on both sides of one of its tags and its tags are balanced within it.
+  std::vector<std::pair<size_t, size_t>> glued;
+  size_t wordStart = 0;
+  bool textBefore = false, tagAfterText = false, crossed = false, balanced = true;
+  std::vector<std::string_view> open;
+  auto endWord = [&](size_t end, size_t nextStart) {
+    if (crossed && balanced && open.empty()) glued.emplace_back(wordStart, end);
+    wordStart = nextStart;
+    textBefore = tagAfterText = crossed = false;
+    balanced = true;
+    open.clear();
+  };
+  size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == '<' && i + 1 < s.size() && (IsAsciiLetter(s[i + 1]) || s[i + 1] == '/' || s[i + 1] == '!')) {
+      size_t end = TagEnd(s, i);
+      if (end == std::string::npos) break;
+      bool closing = s[i + 1] == '/';
+      size_t nameStart = i + 1 + (closing ? 1 : 0), nameStop = nameStart;
+      while (nameStop < end && (IsAsciiLetter(s[nameStop]) || (s[nameStop] >= '0' && s[nameStop] <= '9'))) nameStop++;
+      char buffer[8];
+      std::string_view lower;
+      if (nameStop - nameStart < sizeof buffer) {
+        for (size_t k = nameStart; k < nameStop; k++) buffer[k - nameStart] = char(s[k] | 0x20);
+        lower = std::string_view(buffer, nameStop - nameStart);
+      }
+      if (s[i + 1] != '!' && GluesWords(lower)) {
+        std::string_view name(s.data() + nameStart, nameStop - nameStart);
+        if (!closing) {
+          open.push_back(name);
+        } else if (!open.empty() && SameName(open.back(), name)) {
+          open.pop_back();
+        } else {
+          balanced = false;
+        }
+        if (textBefore) tagAfterText = true;
+      } else {
+        endWord(i, end);
+      }
+      i = end;
+      continue;
+    }
+    if (IsHtmlSpace(c)) {
+      endWord(i, i + 1);
+    } else {
+      if (tagAfterText) crossed = true;
+      textBefore = true;
+    }
+    i++;
+  }
+  if (i >= s.size()) endWord(s.size(), s.size());
+  if (glued.empty()) return s;
+
+  std::string out;
+  out.reserve(s.size() + glued.size() * 40);
+  std::string opening = std::string("<span class=\"") + kNoBreakClass + "\">";
+  size_t at = 0;
+  for (auto [start, end] : glued) {
+    out.append(s, at, start - at);
+    out += opening;
+    out.append(s, start, end - start);
+    out += "</span>";
+    at = end;
+  }
+  out.append(s, at, std::string::npos);
+  return out;
+}
+
 size_t NestingBound(const std::string& source) { return 3 * ScanNesting(source).depth + 3; }
 
 std::string BoundedMarkup(const std::string& source) {

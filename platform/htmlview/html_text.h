@@ -14,6 +14,13 @@ std::wstring WideFromUtf8(std::string_view text);
 // Plain text as HTML: the characters that markup would take (&, <, >) escaped.
 void AppendEscaped(std::string& out, std::wstring_view text);
 
+// The layout engine may break a line wherever one element's text meets the next, even inside a
+// word such as "CO<sub>2</sub>" or a special character set in its own font. This wraps every such
+// word whose markup is balanced in an element of class kNoBreakClass, which the user-agent style
+// sheet lays out as one unbreakable box.
+constexpr const char* kNoBreakClass = "qx-nobreak";
+std::string GlueWords(const std::string& markup);
+
 // Nesting the layout engine is given at most: its work grows with the square of the element
 // depth, and as a power of the depth of tables inside tables.
 constexpr int kMaxNesting = 200;

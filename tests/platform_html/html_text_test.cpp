@@ -54,6 +54,29 @@ TEST(HtmlText, PlainTextIsEscaped) {
   EXPECT_EQ(out, "a &lt; b &amp; c &gt; d");
 }
 
+TEST(HtmlText, WordsAcrossSubscriptsAndSpecialCharactersAreGlued) {
+  const std::string g = "<span class=\"qx-nobreak\">";
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"CO<sub>2</sub> level", g + "CO<sub>2</sub></span> level"},
+      {"P<sub>a</sub>O<sub>2</sub>", g + "P<sub>a</sub>O<sub>2</sub></span>"},
+      {"1.7 m<SUP>2</SUP>;", "1.7 " + g + "m<SUP>2</SUP>;</span>"},
+      {"5 <font size=3 face=\"Palatino Linotype\">\xce\xbc</font>g/dL", "5 " + g + "<font size=3 face=\"Palatino Linotype\">\xce\xbc</font>g/dL</span>"},
+      {"<td>7 mmol/L<sub>1</sub></td>", "<td>7 " + g + "mmol/L<sub>1</sub></span></td>"},
+      // Nothing to glue: no text on one side, white space inside, other tags, unbalanced tags.
+      {"x <sub>2</sub> y", "x <sub>2</sub> y"},
+      {"<sub>2</sub>", "<sub>2</sub>"},
+      {"a<sub>b c</sub>d", "a<sub>b c</sub>d"},
+      {"a<b>b</b>c", "a<b>b</b>c"},
+      {"a</sub>b", "a</sub>b"},
+      {"a<sub>b", "a<sub>b"},
+      {"<a title=\"x<sub>2</sub>y\">z</a>", "<a title=\"x<sub>2</sub>y\">z</a>"},
+      {"a<sub", "a<sub"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GlueWords(c.in), c.out) << c.in;
+}
+
 std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; i++) out += s;
