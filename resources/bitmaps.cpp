@@ -11,16 +11,12 @@ namespace {
 class Canvas {
  public:
   Canvas(int width, int height, COLORREF background) : w_(width), h_(height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 24;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // A device bitmap, not a DIB section: nothing reads its bits, and drawing on a DIB section
+    // copies them back after every call.
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
     old_ = SelectObject(dc_, bitmap_);
     Fill(0, 0, width, height, background);
   }
