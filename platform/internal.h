@@ -119,8 +119,16 @@ cairo_surface_t* BitmapSurface(HBITMAP bitmap);
 // A new bitmap holding a reference to surface (CAIRO_FORMAT_RGB24 or ARGB32).
 HBITMAP BitmapFromSurface(cairo_surface_t* surface);
 // Window surfaces: the window's own ARGB32 surface of its window-rectangle size (non-client parts
-// included), created or resized by the core; the DCs of BeginPaint/GetDC draw into it.
+// included), created or resized by the core; the DCs of BeginPaint/GetDC draw into it. At a screen
+// scale N the surface holds N × N pixels for each device pixel and carries a cairo device scale of
+// N, so drawing on it stays in device coordinates; code that reads or writes its pixels directly
+// must allow for cairo_surface_get_device_scale.
 cairo_surface_t* WindowSurface(HWND hwnd);
+// The screen scale: the whole factor at which window surfaces and the composed screen are drawn
+// (the desktop window's scale; 1 headless, in tests, and after ResetPlatform). Setting it redraws
+// every window at the new scale; the presenter sets it before the application creates windows.
+void SetScreenScale(int n);
+int ScreenScale();
 // DC over a window surface, with the client origin at (originX, originY) and clip clipRect
 // (surface coordinates). Used by the core for BeginPaint/GetDC; the core frees it with DeleteDC
 // (EndPaint, ReleaseDC).
@@ -154,11 +162,14 @@ INT_PTR RunModalLoop(HWND dlg);
 
 // ---- Screen, dump and shots ----
 // Composites the device screen from the window surfaces in z-order (navigation bar, windows,
-// input panel). The surface is owned by the platform and valid until the next call.
+// input panel): 240 × 320 device pixels, each ScreenScale() × ScreenScale() pixels of the surface
+// (which carries that device scale). The surface is owned by the platform and valid until the next
+// call.
 cairo_surface_t* ComposeScreen();
 // Nonzero serial that changes whenever something on screen may have changed.
 unsigned long ScreenSerial();
 std::string DumpWindows();
+// A PNG of the device screen, 240 × 320 at any screen scale.
 bool WriteScreenPng(const std::string& path);
 
 // ---- Platform life ----

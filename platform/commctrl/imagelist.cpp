@@ -129,6 +129,8 @@ BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC dc, int x, int y, UINT sty
   if (!cr) return FALSE;
   cairo_save(cr);
   cairo_set_source_surface(cr, list->images[index], x, y);
+  // Whole pixels on a window drawn at a larger screen scale, as BitBlt draws bitmaps.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_rectangle(cr, x, y, list->cx, list->cy);
   cairo_fill(cr);
   cairo_restore(cr);

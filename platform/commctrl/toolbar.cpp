@@ -159,6 +159,7 @@ void DrawGreyed(cairo_t* cr, cairo_surface_t* image, int x, int y) {
   }
   cairo_surface_mark_dirty(grey);
   cairo_set_source_surface(cr, grey, x, y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint_with_alpha(cr, 0.6);
   cairo_surface_destroy(grey);
 }
@@ -215,6 +216,8 @@ void Paint(HWND hwnd, Toolbar* tb) {
     cairo_save(cr);
     if (IsActive(b)) {
       cairo_set_source_surface(cr, image, x, y);
+      // Whole pixels on a window drawn at a larger screen scale.
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
       cairo_paint(cr);
     } else {
       DrawGreyed(cr, image, x, y);

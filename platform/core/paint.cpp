@@ -12,6 +12,7 @@ namespace {
 
 unsigned long g_serial = 1;
 int g_pendingPaints = 0;
+int g_screenScale = 1;
 cairo_surface_t* g_screenScratch = nullptr;
 
 HWND FirstPendingIn(HWND hwnd) {
@@ -42,6 +43,15 @@ void MarkUpdate(Window* w, const RECT& clientRect, bool erase) {
 RECT LocalClient(const Window* w) {
   RECT c = ClientInSurface(w);
   return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+// Drops the surfaces of a window and its descendants and marks them for a whole repaint.
+void RedrawTree(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w) return;
+  ReleaseSurface(w);
+  InvalidateWhole(w, true);
+  for (HWND c : w->zorder) RedrawTree(c);
 }
 
 int ClampedPos(const SCROLLINFO& si, int pos) {
@@ -120,6 +130,7 @@ void PaintNow(HWND hwnd) {
 
 void ResetPaintState() {
   g_pendingPaints = 0;
+  g_screenScale = 1;
   if (g_screenScratch) cairo_surface_destroy(g_screenScratch);
   g_screenScratch = nullptr;
 }
@@ -135,13 +146,27 @@ cairo_surface_t* WindowSurface(HWND hwnd) {
   int height = w->rect.bottom - w->rect.top;
   if (width < 1) width = 1;
   if (height < 1) height = 1;
-  if (w->surface && (cairo_image_surface_get_width(w->surface) != width ||
-                     cairo_image_surface_get_height(w->surface) != height)) {
+  int scale = core::g_screenScale;
+  if (w->surface && (cairo_image_surface_get_width(w->surface) != width * scale ||
+                     cairo_image_surface_get_height(w->surface) != height * scale)) {
     core::ReleaseSurface(w);
   }
-  if (!w->surface) w->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (!w->surface) {
+    w->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+    cairo_surface_set_device_scale(w->surface, scale, scale);
+  }
   return w->surface;
 }
+
+void SetScreenScale(int n) {
+  if (n < 1) n = 1;
+  if (n == core::g_screenScale) return;
+  core::g_screenScale = n;
+  for (HWND top : core::TopLevelZOrder()) core::RedrawTree(top);
+  core::BumpScreenSerial();
+}
+
+int ScreenScale() { return core::g_screenScale; }
 
 unsigned long ScreenSerial() { return core::g_serial; }
 

@@ -68,7 +68,15 @@ namespace qx {
 
 cairo_surface_t* ComposeScreen() {
   using namespace core;
-  if (!g_screen) g_screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreenWidth, kScreenHeight);
+  int scale = ScreenScale();
+  if (g_screen && cairo_image_surface_get_width(g_screen) != kScreenWidth * scale) {
+    cairo_surface_destroy(g_screen);
+    g_screen = nullptr;
+  }
+  if (!g_screen) {
+    g_screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreenWidth * scale, kScreenHeight * scale);
+    cairo_surface_set_device_scale(g_screen, scale, scale);
+  }
   cairo_t* cr = cairo_create(g_screen);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -84,7 +92,19 @@ cairo_surface_t* ComposeScreen() {
 }
 
 bool WriteScreenPng(const std::string& path) {
-  return cairo_surface_write_to_png(ComposeScreen(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_t* screen = ComposeScreen();
+  if (ScreenScale() == 1) return cairo_surface_write_to_png(screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // A shot is always of the device screen's own pixels: the scaled picture, averaged down.
+  cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreenWidth, kScreenHeight);
+  cairo_t* cr = cairo_create(shot);
+  cairo_set_source_surface(cr, screen, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  bool ok = cairo_surface_write_to_png(shot, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(shot);
+  return ok;
 }
 
 }  // namespace qx

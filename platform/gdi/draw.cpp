@@ -119,6 +119,14 @@ void StrokePoints(cairo_t* cr, const Pen* pen, const POINT* pts, int count, bool
   cairo_restore(cr);
 }
 
+// Pixels per device pixel of a surface: a window surface's screen scale, 1 for bitmaps.
+int SurfaceScale(cairo_surface_t* s) {
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(s, &sx, &sy);
+  int scale = static_cast<int>(sx);
+  return scale < 1 ? 1 : scale;
+}
+
 void Normalize(int* a, int* b) {
   if (*a > *b) std::swap(*a, *b);
 }
@@ -291,6 +299,12 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   cairo_user_to_device(dc->cr, &dx, &dy);
   cairo_surface_t* s = cairo_get_target(dc->cr);
   if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return CLR_INVALID;
+  // A window surface drawn at a screen scale holds a square of pixels per device pixel: the
+  // device pixel's colour is that of the square's top-left pixel (its own colour where it was
+  // filled; text is drawn finer).
+  int scale = SurfaceScale(s);
+  dx = std::floor(dx) * scale;
+  dy = std::floor(dy) * scale;
   int px = static_cast<int>(std::floor(dx)), py = static_cast<int>(std::floor(dy));
   if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(s) || py >= cairo_image_surface_get_height(s))
     return CLR_INVALID;
@@ -330,6 +344,8 @@ cairo_surface_t* Snapshot(cairo_surface_t* s) {
   cairo_surface_t* copy = cairo_surface_create_similar_image(s, cairo_image_surface_get_format(s),
                                                              cairo_image_surface_get_width(s),
                                                              cairo_image_surface_get_height(s));
+  int scale = SurfaceScale(s);
+  cairo_surface_set_device_scale(copy, scale, scale);
   cairo_t* cr = cairo_create(copy);
   cairo_set_source_surface(cr, s, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -338,11 +354,15 @@ cairo_surface_t* Snapshot(cairo_surface_t* s) {
   return copy;
 }
 
-// Bitwise raster operations: the destination and the source area are read into scratch images,
-// combined byte by byte and painted back through the destination's clip.
+// Bitwise raster operations: the destination and the source area are read into scratch images
+// (at the destination's scale, so a window surface keeps its finer pixels), combined byte by byte
+// and painted back through the destination's clip.
 void BitwiseTransfer(Dc* dst, cairo_pattern_t* src, int x, int y, int w, int h, DWORD rop) {
-  cairo_surface_t* a = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_surface_t* b = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  int scale = SurfaceScale(cairo_get_target(dst->cr));
+  cairo_surface_t* a = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * scale, h * scale);
+  cairo_surface_t* b = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * scale, h * scale);
+  cairo_surface_set_device_scale(a, scale, scale);
+  cairo_surface_set_device_scale(b, scale, scale);
   double dx = x, dy = y;
   cairo_user_to_device(dst->cr, &dx, &dy);
   cairo_t* cr = cairo_create(a);
@@ -359,10 +379,10 @@ void BitwiseTransfer(Dc* dst, cairo_pattern_t* src, int x, int y, int w, int h, 
   uint8_t* pa = cairo_image_surface_get_data(a);
   const uint8_t* pb = cairo_image_surface_get_data(b);
   int stride = cairo_image_surface_get_stride(a);
-  for (int row = 0; row < h; ++row) {
+  for (int row = 0; row < h * scale; ++row) {
     auto* ra = reinterpret_cast<uint32_t*>(pa + static_cast<size_t>(row) * stride);
     auto* rb = reinterpret_cast<const uint32_t*>(pb + static_cast<size_t>(row) * stride);
-    for (int col = 0; col < w; ++col) {
+    for (int col = 0; col < w * scale; ++col) {
       uint32_t v = rop == SRCAND ? (ra[col] & rb[col]) : rop == SRCPAINT ? (ra[col] | rb[col]) : (ra[col] ^ rb[col]);
       ra[col] = 0xFF000000u | v;
     }

@@ -1,9 +1,12 @@
 // The desktop window: an SDL2 window showing the 240 × 320 device screen at an integer scale.
 // The only file of the platform that talks to SDL2.
 //
-// The window surface is filled by the CPU (framebuffer acceleration off): under a software X
-// server the OpenGL path costs about twice the start-up time, and an integer nearest-neighbour
-// enlargement of the composed screen keeps every pixel crisp at any scale.
+// The screen is drawn at the window's scale (SetScreenScale: window surfaces and the composed
+// screen hold scale × scale pixels for each device pixel), so text and lines are drawn at that size
+// rather than enlarged. The window surface is filled by the CPU (framebuffer acceleration off):
+// under a software X server the OpenGL path costs about twice the start-up time. Should the window
+// manager give the window more room than asked, the composed screen is enlarged by the whole
+// factor that fits, pixel for pixel.
 #include <SDL.h>
 #include <cairo.h>
 
@@ -41,7 +44,8 @@ class WindowPresenter : public Presenter {
     }
     if (scale <= 0) scale = DefaultScale();
     scale_ = scale;
-    factor_ = scale;
+    SetScreenScale(scale);
+    pixelsPerDevice_ = scale;
     title_ = ProgramName();
     // Hidden until the first picture is ready, so the window never shows an empty frame.
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -158,21 +162,32 @@ class WindowPresenter : public Presenter {
     if (offsetX_ || offsetY_ || srcW * factor_ != dst->w || srcH * factor_ != dst->h) {
       for (int y = 0; y < dst->h; ++y) std::memset(base + static_cast<size_t>(y) * dst->pitch, 0, dst->w * 4u);
     }
+    // A window smaller than the picture (until its new size has set a smaller scale) shows the
+    // part that fits.
+    int cols = std::min(srcW, (dst->w - offsetX_) / factor_);
+    int rows = std::min(srcH, (dst->h - offsetY_) / factor_);
     // Both sides hold native-endian 0xAARRGGBB words: widen each row, then repeat it.
-    for (int y = 0; y < srcH; ++y) {
+    for (int y = 0; y < rows; ++y) {
       const auto* in = reinterpret_cast<const Uint32*>(src + static_cast<size_t>(y) * srcStride);
       unsigned char* firstRow = base + static_cast<size_t>(offsetY_ + y * factor_) * dst->pitch;
       auto* out = reinterpret_cast<Uint32*>(firstRow) + offsetX_;
-      for (int x = 0; x < srcW; ++x) {
+      for (int x = 0; x < cols; ++x) {
         Uint32 p = in[x] | 0xFF000000u;
         for (int k = 0; k < factor_; ++k) *out++ = p;
       }
       for (int k = 1; k < factor_; ++k) {
         std::memcpy(firstRow + static_cast<size_t>(k) * dst->pitch + offsetX_ * 4u,
-                    firstRow + offsetX_ * 4u, static_cast<size_t>(srcW) * factor_ * 4u);
+                    firstRow + offsetX_ * 4u, static_cast<size_t>(cols) * factor_ * 4u);
       }
     }
     if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+  }
+
+  // A window given less room than asked draws the screen at the largest scale that fits, never
+  // above the one asked for (a larger window shows that one enlarged).
+  void FitScale(int windowW, int windowH) {
+    int fit = std::max(1, std::min({scale_, windowW / kScreenWidth, windowH / kScreenHeight}));
+    if (fit != ScreenScale()) SetScreenScale(fit);
   }
 
   // The window title follows the navigation bar: the active window's title, a message box's
@@ -261,6 +276,7 @@ class WindowPresenter : public Presenter {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
           dirty_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitScale(e.window.data1, e.window.data2);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || stylusDown_) break;

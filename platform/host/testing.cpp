@@ -130,13 +130,17 @@ bool QxShot(const std::string& pngPath) {
 COLORREF QxScreenPixel(int x, int y) {
   qx::PumpPending();
   cairo_surface_t* screen = qx::ComposeScreen();
-  if (!screen || x < 0 || y < 0 || x >= cairo_image_surface_get_width(screen) ||
-      y >= cairo_image_surface_get_height(screen))
-    return 0;
+  if (!screen || x < 0 || y < 0 || x >= qx::kScreenWidth || y >= qx::kScreenHeight) return 0;
+  // The top-left pixel of the device pixel's square at the screen scale.
+  int scale = qx::ScreenScale();
+  x *= scale;
+  y *= scale;
+  if (x >= cairo_image_surface_get_width(screen) || y >= cairo_image_surface_get_height(screen)) return 0;
   cairo_surface_flush(screen);
-  const unsigned char* row = cairo_image_surface_get_data(screen) + y * cairo_image_surface_get_stride(screen);
+  const unsigned char* row =
+      cairo_image_surface_get_data(screen) + static_cast<size_t>(y) * cairo_image_surface_get_stride(screen);
   uint32_t px;
-  std::memcpy(&px, row + 4 * x, 4);
+  std::memcpy(&px, row + 4 * static_cast<size_t>(x), 4);
   return RGB((px >> 16) & 0xff, (px >> 8) & 0xff, px & 0xff);
 }
 

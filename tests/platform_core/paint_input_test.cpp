@@ -1,4 +1,5 @@
 // Painting only when idle, window surfaces and the composed screen, stylus routing and the dump.
+#include "platform/testing.h"
 #include "tests/platform_core/core_fixture.h"
 
 namespace coretest {
@@ -258,6 +259,118 @@ TEST_F(CoreTest, ShotIsAPngOfTheDeviceScreen) {
   // And the work area below it is the window's white background.
   EXPECT_EQ(PixelAt(100, 200), 0xFFFFFFu);
   EXPECT_NE(PixelAt(200, 5), 0xFFFFFFu);
+}
+
+
+// The device screen's pixels of a composed screen, copied (the surface is reused by the next call).
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+Picture Compose() {
+  qx::PumpPending();
+  cairo_surface_t* s = qx::ComposeScreen();
+  Picture p;
+  p.width = cairo_image_surface_get_width(s);
+  p.height = cairo_image_surface_get_height(s);
+  for (int y = 0; y < p.height; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + size_t(y) * cairo_image_surface_get_stride(s));
+    for (int x = 0; x < p.width; ++x) p.pixels.push_back(row[x] & 0xFFFFFF);
+  }
+  return p;
+}
+
+// Whether the device-screen rectangle r of `big` (drawn at scale n) is `small` enlarged pixel for pixel.
+bool IsEnlargement(const Picture& big, const Picture& small, int n, const RECT& r) {
+  for (int y = r.top * n; y < r.bottom * n; ++y) {
+    for (int x = r.left * n; x < r.right * n; ++x) {
+      if (big.At(x, y) != small.At(x / n, y / n)) return false;
+    }
+  }
+  return true;
+}
+
+// Whether the device-screen rectangles a and b (same size) of p hold the same pixels.
+bool SamePixels(const Picture& p, int n, const RECT& a, const RECT& b) {
+  for (int y = 0; y < (a.bottom - a.top) * n; ++y) {
+    for (int x = 0; x < (a.right - a.left) * n; ++x) {
+      if (p.At(a.left * n + x, a.top * n + y) != p.At(b.left * n + x, b.top * n + y)) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(CoreTest, AtAScreenScaleTextIsDrawnFinerWhileShapesAndTheDumpStayTheSame) {
+  HWND main = Top();
+  SetWindowTextW(main, L"Scale");
+  // A window with a filled box and an outlined one, and a line of text beneath them.
+  HWND pane = Child(main, 1, 10, 10, 200, 120);
+  Hook() = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (h != pane || msg != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+    RECT box{10, 10, 60, 40};
+    FillRect(dc, &box, red);
+    DeleteObject(red);
+    Rectangle(dc, 80, 10, 130, 40);
+    TextOutW(dc, 10, 60, L"Haemoglobin 13.5 g/dL", -1);
+    EndPaint(h, &ps);
+    return true;
+  };
+  // Device-screen rectangles of the boxes (pane at 10, 36) and of the text.
+  const RECT boxes{20, 46, 141, 76};
+  const RECT text{20, 96, 170, 116};
+
+  Picture one = Compose();
+  std::string dump = qx::DumpWindows();
+  ASSERT_EQ(one.width, 240);
+
+  qx::SetScreenScale(2);
+  EXPECT_EQ(qx::ScreenScale(), 2);
+  Picture two = Compose();
+  ASSERT_EQ(two.width, 480);
+  ASSERT_EQ(two.height, 640);
+  EXPECT_TRUE(IsEnlargement(two, one, 2, boxes));  // whole pixels stay whole: the same at 2 × 2
+  EXPECT_FALSE(IsEnlargement(two, one, 2, text));  // text is drawn at the finer size, not enlarged
+  EXPECT_FALSE(IsEnlargement(two, one, 2, RECT{0, 0, 240, qx::kNavBarHeight}));  // the title too
+  EXPECT_TRUE(IsEnlargement(two, one, 2, RECT{0, 200, 240, 320}));
+  EXPECT_EQ(qx::DumpWindows(), dump);
+
+  // Pixels read and written through a window DC are device pixels.
+  HDC dc = GetDC(pane);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(200, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 80, 10), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 81, 11), RGB(255, 255, 255));
+  SetPixel(dc, 150, 10, RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 150, 10), RGB(0, 0, 255));
+  // Transfers within the window keep the finer pixels of the text (copied, and combined with
+  // the white below it).
+  const DWORD rops[] = {SRCCOPY, SRCAND};
+  for (int i = 0; i < 2; ++i) {
+    int y = 84 + i * 18;  // below the text, on white
+    BitBlt(dc, 10, y, 150, 18, dc, 10, 58, rops[i]);
+    EXPECT_TRUE(SamePixels(Compose(), 2, RECT{20, 94, 170, 112}, RECT{20, 36 + y, 170, 36 + y + 18})) << "rop " << i;
+  }
+  ReleaseDC(pane, dc);
+  EXPECT_EQ(QxScreenPixel(20, 46), RGB(200, 0, 0));
+  EXPECT_EQ(QxScreenPixel(19, 46), RGB(255, 255, 255));
+
+  // A shot is still of the device screen's 240 × 320 pixels.
+  std::string path = testing::TempDir() + "core_shot_scaled.png";
+  ASSERT_TRUE(qx::WriteScreenPng(path));
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(png), 240);
+  EXPECT_EQ(cairo_image_surface_get_height(png), 320);
+  cairo_surface_destroy(png);
+
+  // Back at scale 1 every window is drawn again as before.
+  qx::SetScreenScale(1);
+  Picture again = Compose();
+  EXPECT_EQ(again.pixels, one.pixels);
 }
 
 }  // namespace
