@@ -390,7 +390,8 @@ void Container::draw_background(litehtml::uint_ptr hdc, const litehtml::backgrou
   cairo_translate(cr, bg.position_x, bg.position_y);
   cairo_scale(cr, sx, sy);
   cairo_set_source_surface(cr, picture->surface, 0, 0);
-  if (sx != 1 || sy != 1) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  // At its own size a picture keeps sharp pixels on an enlarged screen; scaled, it is smoothed.
+  cairo_pattern_set_filter(cairo_get_source(cr), sx == 1 && sy == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_paint(cr);
   cairo_restore(cr);
 }
