@@ -11,7 +11,7 @@
 namespace qx::html {
 namespace {
 
-constexpr size_t kMaxCachedWords = 100000;  // word widths kept in all fonts together
+constexpr size_t kMaxCachedWords = 50000;  // word widths kept in all fonts together (some MB)
 constexpr size_t kLongestCachedWord = 64;   // bytes; longer runs are measured each time
 constexpr size_t kMaxIdleFonts = 64;        // unused fonts kept for later pages
 
