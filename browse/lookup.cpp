@@ -315,13 +315,7 @@ int SearchNames(int n, const wchar_t* text, bool (*nameOf)(int, void*, std::wstr
 }
 
 HWND OpenLookupWindow(HWND parent) {
-  WNDCLASSW wc = {};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = LookupWndProc;
-  wc.hInstance = g_hInst;
-  wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = kClassName;
-  RegisterClassW(&wc);
+  RegisterWindowClass(kClassName, LookupWndProc);
   RECT main, toolbar = {};
   GetClientRect(parent, &main);
   GetClientRect(g_hwndToolbar, &toolbar);

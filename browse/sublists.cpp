@@ -237,20 +237,10 @@ LRESULT DetailListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
-
-void RegisterPopupClass(const wchar_t* name, WNDPROC proc) {
-  WNDCLASSW wc = {};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = g_hInst;
-  wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = name;
-  RegisterClassW(&wc);
-}
 }  // namespace
 
 HWND CreateDetailListWindow(HWND lookup) {
-  RegisterPopupClass(kDetailClass, DetailListProc);
+  RegisterWindowClass(kDetailClass, DetailListProc);
   RECT rc;
   GetClientRect(lookup, &rc);
   g_hwndDetailList = CreateWindowExW(0, kDetailClass, L"", WS_POPUP | WS_BORDER, 15, 70, rc.right - 15, 200, lookup,
@@ -259,7 +249,7 @@ HWND CreateDetailListWindow(HWND lookup) {
 }
 
 HWND CreateSubListWindow(HWND owner) {
-  RegisterPopupClass(kTestListClass, TestListProc);
+  RegisterWindowClass(kTestListClass, TestListProc);
   RECT rc;
   GetClientRect(owner, &rc);
   int x = g_bSubListFromIndex ? 15 : 30, y = g_bSubListFromIndex ? 70 : 92;

@@ -188,13 +188,7 @@ LRESULT MonographWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void OpenMonograph(HWND parent, int record, const wchar_t* title) {
-  WNDCLASSW wc = {};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = MonographWndProc;
-  wc.hInstance = g_hInst;
-  wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = kClassName;
-  RegisterClassW(&wc);
+  RegisterWindowClass(kClassName, MonographWndProc);
 
   RECT parentRect = {}, toolbarRect = {};
   GetClientRect(parent, &parentRect);

@@ -33,3 +33,13 @@ void SetToolbarButton(int command, bool enabled) {
   SendMessageW(g_hwndToolbar, TB_SETSTATE, command,
                MAKELONG(enabled ? TBSTATE_ENABLED : TBSTATE_INDETERMINATE, 0));
 }
+
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc) {
+  WNDCLASSW wc = {};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = g_hInst;
+  wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = name;
+  RegisterClassW(&wc);
+}

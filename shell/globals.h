@@ -51,6 +51,10 @@ extern int g_nTopTestName;
 extern int g_nRowMainIndex;
 extern int g_nRowTestName;
 
+// Registers a window class of the application: redrawn on size changes, white background, no
+// icon or cursor. Registering it again fails harmlessly.
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc);
+
 // Enables (TBSTATE_ENABLED) or greys (TBSTATE_INDETERMINATE) a toolbar button, when the toolbar
 // exists.
 void SetToolbarButton(int command, bool enabled);
