@@ -71,12 +71,12 @@ bool SplitRecord(const DatabaseLayout& layout, const unsigned char* record, size
                  std::vector<Field>* fields, std::string* why) {
   fields->clear();
   size_t at = 0;
-  for (const FieldSpec& spec : layout.fields) {
+  for (const FieldSpec& wanted : layout.fields) {
     Field f;
-    f.kind = spec.kind;
-    if (spec.kind == FieldKind::Number) {
+    f.kind = wanted.kind;
+    if (wanted.kind == FieldKind::Number) {
       if (at > length || length - at < 4) {
-        *why = std::string("record too short for the number \"") + spec.name + "\"";
+        *why = std::string("record too short for the number \"") + wanted.name + "\"";
         return false;
       }
       f.number = BigEndian32At(record + at);
@@ -84,7 +84,7 @@ bool SplitRecord(const DatabaseLayout& layout, const unsigned char* record, size
     } else {
       const void* end = at < length ? memchr(record + at, 0, length - at) : nullptr;
       if (!end) {
-        *why = std::string("text \"") + spec.name + "\" has no ending zero inside the record";
+        *why = std::string("text \"") + wanted.name + "\" has no ending zero inside the record";
         return false;
       }
       size_t stop = size_t(static_cast<const unsigned char*>(end) - record);
