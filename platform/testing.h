@@ -44,6 +44,10 @@ std::string QxDump();
 bool QxShot(const std::string& pngPath);
 // The colour of one pixel of the composed 240 × 320 screen.
 COLORREF QxScreenPixel(int x, int y);
+// Every pixel of the screen, row by row, as 0x00RRGGBB.
+std::vector<uint32_t> QxScreenPixels();
+// Pixels of the screen that differ from the 240 × 320 PNG at `pngPath`; -1 when it cannot be read.
+int QxCompareScreenWithPng(const std::string& pngPath);
 
 // Convenience taps in device-screen coordinates.
 void QxTap(int x, int y);

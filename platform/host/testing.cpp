@@ -144,6 +144,49 @@ COLORREF QxScreenPixel(int x, int y) {
   return RGB((px >> 16) & 0xff, (px >> 8) & 0xff, px & 0xff);
 }
 
+std::vector<uint32_t> QxScreenPixels() {
+  qx::PumpPending();
+  cairo_surface_t* screen = qx::ComposeScreen();
+  std::vector<uint32_t> pixels;
+  if (!screen) return pixels;
+  cairo_surface_flush(screen);
+  int scale = qx::ScreenScale();
+  const unsigned char* data = cairo_image_surface_get_data(screen);
+  int stride = cairo_image_surface_get_stride(screen);
+  pixels.reserve(size_t(qx::kScreenWidth) * qx::kScreenHeight);
+  for (int y = 0; y < qx::kScreenHeight; y++) {
+    for (int x = 0; x < qx::kScreenWidth; x++) {
+      uint32_t px;
+      std::memcpy(&px, data + size_t(y * scale) * size_t(stride) + 4 * size_t(x * scale), 4);
+      pixels.push_back(px & 0xFFFFFF);
+    }
+  }
+  return pixels;
+}
+
+int QxCompareScreenWithPng(const std::string& pngPath) {
+  std::vector<uint32_t> screen = QxScreenPixels();
+  cairo_surface_t* expected = cairo_image_surface_create_from_png(pngPath.c_str());
+  int differing = -1;
+  if (cairo_surface_status(expected) == CAIRO_STATUS_SUCCESS &&
+      cairo_image_surface_get_width(expected) == qx::kScreenWidth &&
+      cairo_image_surface_get_height(expected) == qx::kScreenHeight && !screen.empty()) {
+    cairo_surface_flush(expected);
+    differing = 0;
+    const unsigned char* data = cairo_image_surface_get_data(expected);
+    int stride = cairo_image_surface_get_stride(expected);
+    for (int y = 0; y < qx::kScreenHeight; y++) {
+      for (int x = 0; x < qx::kScreenWidth; x++) {
+        uint32_t px;
+        std::memcpy(&px, data + size_t(y) * size_t(stride) + 4 * size_t(x), 4);
+        differing += (px & 0xFFFFFF) != screen[size_t(y) * qx::kScreenWidth + size_t(x)];
+      }
+    }
+  }
+  cairo_surface_destroy(expected);
+  return differing;
+}
+
 void QxTap(int x, int y) { QxCommand("tap " + std::to_string(x) + " " + std::to_string(y)); }
 
 void QxKey(const std::string& name) {

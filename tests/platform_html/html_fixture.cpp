@@ -1,7 +1,6 @@
 // The recording parent of the HTML view tests.
 #include "html_fixture.h"
 
-#include <cairo.h>
 
 #include <cstdlib>
 #include <regex>
@@ -164,15 +163,8 @@ bool BitmapAlive(HBITMAP bitmap) {
 }
 
 Screen TakeScreen() {
-  QxPump();
-  cairo_surface_t* s = qx::ComposeScreen();
-  cairo_surface_flush(s);
   Screen out;
-  int stride = cairo_image_surface_get_stride(s);
-  const uint8_t* data = cairo_image_surface_get_data(s);
-  for (int y = 0; y < qx::kScreenHeight; y++)
-    for (int x = 0; x < qx::kScreenWidth; x++)
-      out.pixels.push_back(*reinterpret_cast<const uint32_t*>(data + size_t(y) * stride + 4 * x));
+  out.pixels = QxScreenPixels();
   return out;
 }
 
@@ -186,35 +178,17 @@ int CountOther(const Screen& s, const RECT& rc, uint32_t color) {
 ::testing::AssertionResult MatchesGolden(const std::string& name) {
   std::string dir = QLX_HTML_GOLDEN_DIR;
   std::string golden = dir + "/" + name + ".png", actual = dir + "/" + name + ".actual.png";
-  QxPump();
-  cairo_surface_t* screen = qx::ComposeScreen();
   const char* record = std::getenv("QLX_RECORD_GOLDENS");
   if (record && std::string(record) == "1") {
-    cairo_surface_write_to_png(screen, golden.c_str());
+    QxShot(golden);
     return ::testing::AssertionSuccess() << "recorded " << golden;
   }
-  cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
-  bool same = cairo_surface_status(expected) == CAIRO_STATUS_SUCCESS &&
-              cairo_image_surface_get_width(expected) == qx::kScreenWidth &&
-              cairo_image_surface_get_height(expected) == qx::kScreenHeight;
-  int differing = 0;
-  if (same) {
-    cairo_surface_flush(screen);
-    for (int y = 0; y < qx::kScreenHeight; y++) {
-      auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(screen) +
-                                                  size_t(y) * cairo_image_surface_get_stride(screen));
-      auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(expected) +
-                                                  size_t(y) * cairo_image_surface_get_stride(expected));
-      for (int x = 0; x < qx::kScreenWidth; x++) differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
-    }
-    same = differing == 0;
-  }
-  cairo_surface_destroy(expected);
-  if (same) {
+  int differing = QxCompareScreenWithPng(golden);
+  if (differing == 0) {
     std::remove(actual.c_str());
     return ::testing::AssertionSuccess();
   }
-  cairo_surface_write_to_png(screen, actual.c_str());
+  QxShot(actual);
   return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ (or no golden); the screen is in "
                                        << actual;
 }
