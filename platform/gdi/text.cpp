@@ -155,6 +155,15 @@ const FontFace* CachedFace(const FaceRequest& r) {
                     std::to_string(r.height) + (r.namedCell ? "|n" : "");
   auto it = cache->find(key);
   if (it != cache->end()) return it->second.get();
+  // Faces live as long as the process (fonts point at them), so their number is bounded: a page
+  // can name any face at any size, and past the bound every new request gets the default face.
+  constexpr size_t kMaxFaces = 512;
+  if (cache->size() >= kMaxFaces) {
+    FaceRequest fallback{kDefaultFamily, FW_NORMAL, false, kDefaultCellHeight, false};
+    if (r.family != fallback.family || r.weight != fallback.weight || r.italic || r.height != fallback.height ||
+        r.namedCell)
+      return CachedFace(fallback);
+  }
   return cache->emplace(key, ResolveFace(r)).first->second.get();
 }
 

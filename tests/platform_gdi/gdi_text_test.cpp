@@ -1,6 +1,8 @@
 // Fonts and text: face mapping, cell heights, extents, DrawTextW's layout flags and prefixes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 #include "platform/internal.h"
@@ -65,6 +67,26 @@ int CapitalHeight(HFONT font) {
   SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
   RECT ink = canvas.Ink();
   return ink.bottom - ink.top;
+}
+
+// Pages can name any face: past a bound, new faces are the default one instead of more memory.
+// Run in a child process, since the face cache lives as long as the process.
+TEST(GdiFontsDeathTest, FaceCacheIsBounded) {
+  EXPECT_EXIT(
+      {
+        std::vector<HFONT> fonts;
+        for (int n = 0; n < 600; n++) {
+          std::wstring face = L"Made-up face " + std::to_wstring(n);
+          fonts.push_back(MakeFont(face.c_str(), 17, 0));
+          qx::FontDescription(fonts.back());
+        }
+        char* described = pango_font_description_to_string(qx::FontDescription(fonts.front()));
+        bool firstKept = std::string(described).find("made-up face 0") != std::string::npos;
+        g_free(described);
+        bool lastDefault = qx::FontDescription(fonts.back()) == qx::FontDescription(nullptr);
+        std::_Exit(firstKept && lastDefault ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GdiFonts, PositiveHeightIsTheCellNegativeTheEm) {
