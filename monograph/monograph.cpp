@@ -22,7 +22,6 @@ namespace {
 const wchar_t kClassName[] = L"MONOGRAPH1";
 constexpr int kTitleBarBottom = 20;
 constexpr int kSectionBarBottom = 42;
-constexpr int kTableLinkMax = 315;
 
 HWND SectionList(HWND hwnd) { return GetDlgItem(hwnd, kIdSectionList); }
 
@@ -37,7 +36,8 @@ void OnCreate(HWND hwnd) {
   SendMessageW(g_hwndMonographView, WM_SETTEXT, 0, LPARAM(L""));
 }
 
-void OnDestroy() {
+void OnDestroy(HWND hwnd) {
+  ClosePopups(hwnd);
   FreeMonographRecord();
   if (g_hwndMonographView && IsWindow(g_hwndMonographView)) DestroyWindow(g_hwndMonographView);
   g_hwndMonographView = nullptr;
@@ -142,9 +142,7 @@ void OnHotspot(HWND hwnd, const NM_HTMLVIEW* note) {
     wchar_t figure[16];
     swprintf(figure, 16, L"IDBM_T%d", k);
     if (wcscmp(target, figure) != 0) continue;
-    wcscpy(g_szFigureName, figure);
-    if (g_hwndFigure && IsWindow(g_hwndFigure)) DestroyWindow(g_hwndFigure);
-    OpenFigureWindow(hwnd);
+    ShowFigure(hwnd, figure);
     break;
   }
   long n = TargetNumber(target);
@@ -173,7 +171,7 @@ LRESULT OnNotify(HWND hwnd, const NMHDR* hdr) {
 LRESULT MonographWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: OnCreate(hwnd); return 0;
-    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_DESTROY: OnDestroy(hwnd); return 0;
     case WM_PAINT: OnPaint(hwnd); return 0;
     case WM_LBUTTONDOWN: OnLButtonDown(hwnd, lp); return 0;
     case WM_COMMAND:

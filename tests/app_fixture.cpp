@@ -10,6 +10,7 @@
 #include "browse/sublists.h"
 #include "content/content_path.h"
 #include "monograph/monograph.h"
+#include "monograph/popups.h"
 #include "navigation/sections.h"
 #include "navigation/statefile.h"
 #include "navigation/trail.h"
@@ -44,6 +45,11 @@ void ResetApplicationState() {
   g_hwndMonographView = nullptr;
   g_szMonographTitle[0] = g_szSectionName[0] = 0;
   g_nMonographRecord = 0;
+  g_szFigureName[0] = 0;
+  g_hwndFigureView = nullptr;
+  g_szFigureCaption.clear();
+  g_hwndTable = nullptr;
+  g_szTableCaption.clear();
 }
 
 void AppTest::SetUp() {

@@ -1,0 +1,37 @@
+// The figure loader on any bytes as a file: it returns null or a bitmap of sound geometry, never
+// ends the process, and never reads or writes outside its buffers.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/testing.h"
+#include "render/jpeg.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = [] {
+    QxTestReset();
+    return "/tmp/qlx_fuzz_jpeg_" + std::to_string(getpid()) + ".jpg";
+  }();
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  if (size) fwrite(data, 1, size, f);
+  fclose(f);
+  HBITMAP bm = LoadJpegBitmap(path.c_str());
+  if (bm) {
+    BITMAP b = {};
+    if (GetObjectW(bm, sizeof b, &b) != int(sizeof b) || b.bmWidth % 4 != 0 || b.bmBitsPixel != 24 || !b.bmBits)
+      abort();
+    // Every byte of the bitmap is readable.
+    const volatile uint8_t* bits = static_cast<const uint8_t*>(b.bmBits);
+    size_t total = size_t(b.bmWidthBytes) * size_t(b.bmHeight);
+    uint8_t sum = 0;
+    for (size_t i = 0; i < total; i += 97) sum = uint8_t(sum + bits[i]);
+    (void)sum;
+    DeleteObject(bm);
+  }
+  remove(path.c_str());
+  return 0;
+}
