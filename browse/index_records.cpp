@@ -39,6 +39,14 @@ bool SplitDetailRecord(const unsigned char* record, size_t length, DetailRecord*
   return true;
 }
 
+bool SplitSystemRecord(const unsigned char* record, size_t length, SystemRecord* out) {
+  if (!record || length < 12) return false;
+  for (int i = 0; i < 3; i++) out->numbers[i] = BigEndian32At(record + 4 * i);
+  size_t at = 12;
+  out->name = TextAt(record, length, &at);
+  return true;
+}
+
 bool SplitTestName(const unsigned char* record, size_t length, uint32_t* testNo, std::string* name) {
   if (!record || length < 4) return false;
   *testNo = BigEndian32At(record);

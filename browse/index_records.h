@@ -30,6 +30,15 @@ struct DetailRecord {
 };
 bool SplitDetailRecord(const unsigned char* record, size_t length, DetailRecord* out);
 
+// "QLXSCtMst.pdb" (unused, first and last test row of "QLXSScDtl.pdb", category name) and
+// "QLXSScDtl.pdb" (unused, unused, test record of "QLXest.pdb", test name with markup): three
+// numbers and a name.
+struct SystemRecord {
+  uint32_t numbers[3];
+  std::string name;
+};
+bool SplitSystemRecord(const unsigned char* record, size_t length, SystemRecord* out);
+
 // The name field of a record of "QLXest.pdb" (after its 4-byte test number).
 bool SplitTestName(const unsigned char* record, size_t length, uint32_t* testNo, std::string* name);
 

@@ -85,11 +85,7 @@ void OnCreate(HWND hwnd) {
   int w = rc.right, h = rc.bottom;
   g_lookupImages = CreateEntryImages();
   CreateEntryList(hwnd, kIdLookupList, 2, 3, w - 16, h - 31, 210, 30, g_lookupImages);
-  HWND label = CreateWindowExW(0, L"STATIC", L"Lookup", WS_CHILD | WS_VISIBLE | SS_LEFT, 2, h - 43, 50, 24, hwnd,
-                               HMENU(intptr_t(kIdLookupLabel)), g_hInst, nullptr);
-  SendMessageW(label, WM_SETFONT, WPARAM(g_hFontBold), TRUE);
-  CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_LEFT, 53, h - 43, 165, 17, hwnd,
-                  HMENU(intptr_t(kIdLookupBox)), g_hInst, nullptr);
+  CreateLookupBox(hwnd, h - 43);
   CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | SBS_VERT, w - 14, 3, 13, h - 31, hwnd,
                   HMENU(intptr_t(kIdLookupScroll)), g_hInst, nullptr);
   g_siLookup = {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 1, g_nIndexLength, kLookupPage, 1, 0};
@@ -257,7 +253,6 @@ void OnTap(HWND hwnd, int x, int y) {
 }
 
 void OnPaint(HWND hwnd) {
-  HBITMAP keyboard = LoadBitmapW(g_hInst, MAKEINTRESOURCE(IDB_KEYBOARD));
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   HGDIOBJ oldFont = SelectObject(dc, g_hFontBold);
@@ -265,15 +260,10 @@ void OnPaint(HWND hwnd) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   int x = rc.right - 20, y = g_bLookupRaised ? rc.bottom - 104 : rc.right - 31;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ oldBitmap = SelectObject(mem, keyboard);
-  BitBlt(dc, x, y, 19, 14, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBitmap);
-  DeleteDC(mem);
+  DrawKeyboardIcon(dc, x, y);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
-  DeleteObject(keyboard);
   if (g_bLookupRaised) SHSipPreference(hwnd, SIP_UP);
   else if (GetFocus() != List(hwnd) && IsWindowVisible(hwnd) && !(g_hwndSubList && IsWindowVisible(g_hwndSubList)) &&
            !(g_hwndDetailList && IsWindowVisible(g_hwndDetailList)))
@@ -405,8 +395,7 @@ void LayoutLookup(HWND lookup, LookupLayout layout) {
   bool raised = layout == kLayoutRaised;
   MoveWindow(List(lookup), 2, 3, w - 16, raised ? h - 119 : h - 31, TRUE);
   MoveWindow(Scroll(lookup), w - 14, 3, 13, raised ? h - 116 : h - 31, TRUE);
-  MoveWindow(GetDlgItem(lookup, kIdLookupLabel), 2, raised ? h - 105 : h - 21, 50, 24, TRUE);
-  MoveWindow(Box(lookup), 53, raised ? h - 105 : h - 21, 165, 17, TRUE);
+  PlaceLookupBox(lookup, raised ? h - 105 : h - 21);
   InvalidateRect(lookup, nullptr, TRUE);
 }
 

@@ -6,11 +6,10 @@
 #include <cstdio>
 
 #include "browse/index_records.h"
+#include "browse/lookup_box.h"
 #include "platform/win.h"
 
 constexpr int kIdLookupList = 1000;
-constexpr int kIdLookupLabel = 1002;
-constexpr int kIdLookupBox = 1003;
 constexpr int kIdLookupScroll = 1006;
 constexpr int kLookupPage = 11;        // rows of a page
 constexpr int kLookupRaisedPage = 6;   // page size while the input panel is up

@@ -1,9 +1,8 @@
-// Windows of the More list, the History window, Back and Home replay, the exit save and the
+// The other windows of the More list, the History window, Back and Home replay, the exit save and the
 // Information dialog are not built yet: their entry points open nothing, so the main window's
 // steps on the trail and the heading run and the user stays where they are.
 #include "shell/features.h"
 
-HWND OpenSystemBrowser(HWND, int, int, int) { return nullptr; }
 HWND OpenAppendixA(HWND, int, int) { return nullptr; }
 HWND OpenAppendixC(HWND, int) { return nullptr; }
 HWND OpenAppendixD(HWND, int, int) { return nullptr; }

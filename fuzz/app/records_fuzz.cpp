@@ -2,9 +2,9 @@
 // It goes through the pure splits (index, detail and test-name records, the entry kind, the test
 // list of the widened bytes, the monograph record's sixteen fields), each checked to stay inside
 // the record, and then through the real readers: the same bytes stored as the only record of
-// "QLXIdxMst.pdb", "QLXIdxDtl.pdb" and "QLXest.pdb" in a content folder of this process, read
-// with ReadIndexRecord, ReadDetailRecord, ReadTestRecord and TestNameOf, the test list parsed
-// with ParseTestList.
+// "QLXIdxMst.pdb", "QLXIdxDtl.pdb", "QLXest.pdb" and "QLXSCtMst.pdb" in a content folder of this
+// process, read with ReadIndexRecord, ReadDetailRecord, ReadTestRecord, ReadSystemRecord and
+// TestNameOf, the test list parsed with ParseTestList.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,6 +17,7 @@
 #include "browse/index_records.h"
 #include "browse/lookup.h"
 #include "browse/sublists.h"
+#include "browse/system_browser.h"
 #include "content/codepage.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-const char* const kDatabases[] = {"QLXIdxMst.pdb", "QLXIdxDtl.pdb", "QLXest.pdb"};
+const char* const kDatabases[] = {"QLXIdxMst.pdb", "QLXIdxDtl.pdb", "QLXest.pdb", "QLXSCtMst.pdb"};
 
 struct Folder {
   std::string dir;
@@ -94,6 +95,13 @@ void Split(const unsigned char* record, size_t length) {
     CheckTestList(detail.tests);
   } else {
     Check(length < 8);
+  }
+  SystemRecord system;
+  if (SplitSystemRecord(record, length, &system)) {
+    Check(length >= 12 && system.numbers[2] == BigEndian32At(record + 8));
+    CheckText(system.name, record, length);
+  } else {
+    Check(length < 12);
   }
   uint32_t testNo = 0;
   std::string name;
@@ -177,6 +185,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ReadTestRecord(1, db, &testNo, &name) == (size >= 4));
     Check(!ReadTestRecord(2, db, &testNo, &name));
     PdbClose(db);
+  }
+  if (FILE* db = Open(L"QLXSCtMst.pdb")) {
+    SystemRecord system;
+    Check(ReadSystemRecord(kSystemCategories, db, 1, &system) == (size >= 12));
+    Check(!ReadSystemRecord(kSystemTestRows, db, 2, &system) && !ReadSystemRecord(kSystemTestRows, db, -1, &system));
+    PdbClose(db);
+    FreeSystemRecords();
   }
   wchar_t name[32];
   wmemset(name, L'#', 32);

@@ -1,0 +1,27 @@
+#include "browse/lookup_box.h"
+
+#include "resources/resource_ids.h"
+#include "shell/globals.h"
+
+void CreateLookupBox(HWND parent, int y) {
+  HWND label = CreateWindowExW(0, L"STATIC", L"Lookup", WS_CHILD | WS_VISIBLE | SS_LEFT, 2, y, 50, 24, parent,
+                               HMENU(intptr_t(kIdLookupLabel)), g_hInst, nullptr);
+  SendMessageW(label, WM_SETFONT, WPARAM(g_hFontBold), TRUE);
+  CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_LEFT, 53, y, 165, 17, parent,
+                  HMENU(intptr_t(kIdLookupBox)), g_hInst, nullptr);
+}
+
+void PlaceLookupBox(HWND parent, int y) {
+  MoveWindow(GetDlgItem(parent, kIdLookupLabel), 2, y, 50, 24, TRUE);
+  MoveWindow(GetDlgItem(parent, kIdLookupBox), 53, y, 165, 17, TRUE);
+}
+
+void DrawKeyboardIcon(HDC dc, int x, int y) {
+  HBITMAP keyboard = LoadBitmapW(g_hInst, MAKEINTRESOURCE(IDB_KEYBOARD));
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, keyboard);
+  BitBlt(dc, x, y, 19, 14, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(keyboard);
+}

@@ -1,0 +1,16 @@
+// The "Lookup" label and box at the foot of the browsing windows (the test lookup and the
+// body-system window), and the keyboard icon beside it that raises the input panel.
+#pragma once
+
+#include "platform/win.h"
+
+constexpr int kIdLookupLabel = 1002;
+constexpr int kIdLookupBox = 1003;
+
+// Creates the label "Lookup" (bold font) at (2, y, 50, 24) and the box at (53, y, 165, 17), both
+// visible children of `parent`.
+void CreateLookupBox(HWND parent, int y);
+// Moves the label and the box to row y of `parent`.
+void PlaceLookupBox(HWND parent, int y);
+// Draws the 19 × 14 keyboard icon (bitmap 111) at (x, y).
+void DrawKeyboardIcon(HDC dc, int x, int y);
