@@ -15,12 +15,21 @@
 // - A tap on a test row to the composed screen showing its monograph, whose Description is about
 //   20 KB. Floor: the records that tap reads (the Main Index entry, and the test record three
 //   times: for the test list, the history's name and the monograph).
+// - The body-system window opened by a tap on the More list's first row, to the composed screen.
+//   Floor: every system record (the drop-down list), the first system's record and its test rows.
+// - Another body system chosen by a tap on its row of the drop-down list. Floor: that system's
+//   record and its test rows.
+// - One typed character in the body-system window's Lookup box, to the list repainted and the
+//   screen composed. It reads no record (the rows are in the list), so its floor is the list's
+//   own repaint of the same rows and the composed screen.
 //
-// All on synthetic content of full size (4711 Main Index entries, 1355 tests), made in process
-// once per run.
+// All on synthetic content of full size (4711 Main Index entries, 1355 tests, 12 body systems of
+// about 145 tests each), made in process once per run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cwchar>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -28,6 +37,7 @@
 #include "app_session.h"
 #include "browse/index_records.h"
 #include "browse/lookup.h"
+#include "browse/system_browser.h"
 #include "content/codepage.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
@@ -316,6 +326,178 @@ void BM_TapTestRowToMonograph(benchmark::State& state) {
   QxTestReset();
 }
 BENCHMARK(BM_TapTestRowToMonograph)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Body systems ----
+
+// The test rows of category record k: its category record, then rows first to last.
+std::vector<unsigned> SystemRows(unsigned k) {
+  char path[kContentPathBuffer];
+  BuildContentPath(L"QLXSCtMst.pdb", path);
+  FILE* db = PdbOpen(path);
+  std::vector<unsigned> rows;
+  SystemRecord category;
+  if (ReadSystemRecord(kSystemCategories, db, long(k), &category))
+    for (unsigned d = category.numbers[1]; d <= category.numbers[2]; d++) rows.push_back(d);
+  FreeSystemRecords();
+  PdbClose(db);
+  return rows;
+}
+
+unsigned SystemCount() {
+  char path[kContentPathBuffer];
+  BuildContentPath(L"QLXSCtMst.pdb", path);
+  FILE* db = PdbOpen(path);
+  unsigned n = PdbRecordCount(db);
+  PdbClose(db);
+  return n;
+}
+
+std::vector<unsigned> Sequence(unsigned first, unsigned last) {
+  std::vector<unsigned> v;
+  for (unsigned n = first; n <= last; n++) v.push_back(n);
+  return v;
+}
+
+void ShowMoreTab() {
+  SendMessageW(g_hwndMain, WM_COMMAND, kCmdMore, 0);
+  QxPump();
+}
+
+void BM_SystemWindowOpen(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  StartSession(content.dir);
+  ShowMoreTab();
+  HWND more = GetDlgItem(g_hwndMain, kIdMoreList);
+  const std::vector<unsigned> categories = Sequence(1, SystemCount());
+  const std::vector<unsigned> first = SystemRows(1);
+  Tally tally;
+  for (auto _ : state) {
+    auto t0 = Stamp::Now();
+    TapListRow(more, 0);
+    QxPump();
+    ComposeFrame();
+    Span ours = Since(t0);
+    if (!g_hwndContent || SendMessageW(GetDlgItem(g_hwndContent, kIdSystemTestList), LB_GETCOUNT, 0, 0) !=
+                              LRESULT(first.size())) {
+      state.SkipWithError("the body-system window did not list the first system's tests");
+      break;
+    }
+
+    auto t1 = Stamp::Now();
+    benchmark::DoNotOptimize(ReadRecords(L"QLXSCtMst.pdb", categories));
+    benchmark::DoNotOptimize(ReadRecords(L"QLXSCtMst.pdb", {1}));
+    benchmark::DoNotOptimize(ReadRecords(L"QLXSScDtl.pdb", first));
+    tally.Add(state, ours, Since(t1));
+    GoHomeNow();  // back on the More tab, the window closed
+  }
+  tally.Report(state);
+  state.counters["rows"] = double(first.size());
+  QxTestReset();
+}
+BENCHMARK(BM_SystemWindowOpen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SystemSwitch(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  StartSession(content.dir);
+  ShowMoreTab();
+  TapListRow(GetDlgItem(g_hwndMain, kIdMoreList), 0);
+  QxPump();
+  unsigned n = SystemCount();
+  std::vector<std::vector<unsigned>> rows;
+  for (unsigned k = 1; k <= n; k++) rows.push_back(SystemRows(k));
+  HWND systems = GetDlgItem(g_hwndContent, kIdSystemCategoryList);
+  Tally tally;
+  size_t i = 0, listed = 0;
+  for (auto _ : state) {
+    unsigned row = unsigned(++i % n);
+    // The title band's tap drops the list down; the timed tap is the one on a system's row.
+    POINT band = {100, 10};
+    ClientToScreen(g_hwndContent, &band);
+    QxTap(band.x, band.y);
+    QxPump();
+    SendMessageW(systems, LB_SETTOPINDEX, WPARAM(row), 0);
+    RECT rc;
+    SendMessageW(systems, LB_GETITEMRECT, WPARAM(row), LPARAM(&rc));
+    POINT pt = {40, (rc.top + rc.bottom) / 2};
+    ClientToScreen(systems, &pt);
+
+    auto t0 = Stamp::Now();
+    QxTap(pt.x, pt.y);
+    QxPump();
+    ComposeFrame();
+    Span ours = Since(t0);
+    if (g_systemTests.size() != rows[row].size()) {
+      state.SkipWithError("the chosen system's tests are not listed");
+      break;
+    }
+    listed += rows[row].size();
+
+    auto t1 = Stamp::Now();
+    benchmark::DoNotOptimize(ReadRecords(L"QLXSCtMst.pdb", {row + 1}));
+    benchmark::DoNotOptimize(ReadRecords(L"QLXSScDtl.pdb", rows[row]));
+    tally.Add(state, ours, Since(t1));
+  }
+  tally.Report(state);
+  if (state.iterations()) state.counters["rows"] = double(listed) / double(state.iterations());
+  QxTestReset();
+}
+BENCHMARK(BM_SystemSwitch)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A typed character searches the rows the list already holds: it reads no record, so its floor
+// is the list's own repaint of the same rows and the composed screen.
+void BM_SystemTypedCharacter(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  StartSession(content.dir);
+  ShowMoreTab();
+  TapListRow(GetDlgItem(g_hwndMain, kIdMoreList), 0);
+  QxPump();
+  HWND box = GetDlgItem(g_hwndContent, kIdLookupBox);
+  HWND list = GetDlgItem(g_hwndContent, kIdSystemTestList);
+  SetFocus(box);
+  QxPump();
+  // Prefixes of names spread over the list: its own rows, cut after two characters.
+  std::vector<std::wstring> names;
+  int count = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int r = 0; r < count; r += std::max(1, count / 16)) {
+    wchar_t buf[256] = {};
+    SendMessageW(list, LB_GETTEXT, WPARAM(r), LPARAM(buf));
+    if (wcslen(buf) >= 3) names.push_back(std::wstring(buf, 3));
+  }
+  if (names.empty()) {
+    state.SkipWithError("the first system lists no names to type");
+    return;
+  }
+  Tally tally;
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::wstring& name = names[i++ % names.size()];
+    SetWindowTextW(box, name.substr(0, 2).c_str());
+    SendMessageW(box, EM_SETSEL, 2, 2);
+    QxPump();
+
+    auto t0 = Stamp::Now();
+    QxType(name.substr(2, 1));
+    ComposeFrame();
+    Span ours = Since(t0);
+    int selected = int(SendMessageW(list, LB_GETCURSEL, 0, 0));
+    wchar_t buf[256] = {};
+    SendMessageW(list, LB_GETTEXT, WPARAM(selected), LPARAM(buf));
+    if (wcsncasecmp(buf, name.c_str(), 3) != 0) {
+      state.SkipWithError("the typed prefix did not select its row");
+      break;
+    }
+
+    auto t1 = Stamp::Now();
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+    ComposeFrame();
+    tally.Add(state, ours, Since(t1));
+  }
+  tally.Report(state);
+  state.counters["rows"] = double(count);
+  QxTestReset();
+}
+BENCHMARK(BM_SystemTypedCharacter)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
