@@ -1,0 +1,138 @@
+// The table markup converter; see table_markup.h. The HTML it produces is fixed to the character.
+#include "render/table_markup.h"
+
+#include "render/markup.h"
+
+namespace {
+
+constexpr std::wstring_view kTableOpening =
+    L"<html><body BGCOLOR = \"#FFFAFA\"><table BORDER = 1 CELLPADDING=2 CELLSPACING=0 width=\"100%\">";
+constexpr std::wstring_view kSpanningCellStart = L"<th COLSPAN=2 ><font color = \"#448866\" size = 2><b>";
+constexpr std::wstring_view kHeaderCellStart = L"<th><font color = \"#448866\" size = 2><b>";
+constexpr std::wstring_view kHeaderCellEnd = L"</b></font></th>";
+constexpr std::wstring_view kEmphasisedCellStart = L"<td><font color = \"#448866\" size = 2><b>";
+constexpr std::wstring_view kEmphasisedCellEnd = L"</b></font></td>";
+constexpr std::wstring_view kTableClosing = L"</table></body></html>";
+
+constexpr std::wstring_view kHeader = L"<C>";
+constexpr std::wstring_view kSpanningHeader = L"<C S = 2>";
+constexpr std::wstring_view kHeaderEnd = L"</C>";
+constexpr std::wstring_view kRow = L"<R>";
+constexpr std::wstring_view kRowEnd = L"</R>";
+constexpr wchar_t kCellSeparator = L'^';
+
+bool Contains(std::wstring_view text, std::wstring_view tag) { return text.find(tag) != std::wstring_view::npos; }
+
+// The content of the element opened at `open` (the tag included) up to its closing tag, or up to
+// the end of `text` when it is not closed.
+std::wstring_view Content(std::wstring_view text, size_t open, std::wstring_view tag, std::wstring_view end) {
+  size_t start = open + tag.size();
+  size_t stop = text.find(end, start);
+  return text.substr(start, stop == std::wstring_view::npos ? std::wstring_view::npos : stop - start);
+}
+
+// Calls `cell(text, last)` for each "^"-separated cell: n separators make n + 1 cells.
+template <typename F>
+void ForEachCell(std::wstring_view row, F cell) {
+  for (;;) {
+    size_t sep = row.find(kCellSeparator);
+    if (sep == std::wstring_view::npos) {
+      cell(row, true);
+      return;
+    }
+    cell(row.substr(0, sep), false);
+    row.remove_prefix(sep + 1);
+  }
+}
+
+void AppendCell(std::wstring& out, std::wstring_view start, std::wstring_view cell, std::wstring_view end) {
+  out += start;
+  out += cell;
+  out += end;
+}
+
+// The header rows of a stretch of text; empty when the stretch has no "<C>" (even when it has a
+// spanning header).
+std::wstring BuildHeader(std::wstring_view stretch) {
+  size_t header = stretch.find(kHeader);
+  if (header == std::wstring_view::npos) return {};
+  std::wstring h = L"<tr>";
+  size_t spanning = stretch.find(kSpanningHeader);
+  if (spanning != std::wstring_view::npos) {
+    std::wstring_view both = Content(stretch, spanning, kSpanningHeader, kHeaderEnd);
+    size_t sep = both.find(kCellSeparator);
+    std::wstring_view a = both.substr(0, sep);
+    std::wstring_view b = sep == std::wstring_view::npos ? std::wstring_view() : both.substr(sep + 1);
+    AppendCell(h, kSpanningCellStart, a, kHeaderCellEnd);
+    AppendCell(h, kSpanningCellStart, b, kHeaderCellEnd);
+    h += L"</tr><tr>";
+  }
+  ForEachCell(Content(stretch, header, kHeader, kHeaderEnd),
+              [&](std::wstring_view cell, bool) { AppendCell(h, kHeaderCellStart, cell, kHeaderCellEnd); });
+  h += L"</tr>";
+  return h;
+}
+
+void AppendRow(std::wstring& out, std::wstring_view row, bool emphasiseFirst) {
+  out += L"<tr>";
+  bool first = true;
+  ForEachCell(row, [&](std::wstring_view cell, bool last) {
+    if (emphasiseFirst && first && !last) AppendCell(out, kEmphasisedCellStart, cell, kEmphasisedCellEnd);
+    else AppendCell(out, L"<td>", cell, L"</td>");
+    first = false;
+  });
+  out += L"</tr>";
+}
+
+}  // namespace
+
+TablePage ConvertTableMarkup(std::wstring_view text) {
+  TablePage result;
+  const bool noRepeat = Contains(text, L"<N>");
+  const bool subHeaders = Contains(text, L"<S>");
+  const bool firstColumn = Contains(text, L"<F>");
+  std::wstring& d = result.page;
+  if (Contains(text, L"<T>")) d = kTableOpening;
+
+  size_t caption = text.find(L"<L>");
+  if (caption != std::wstring_view::npos) {
+    size_t start = caption + 3, stop = text.find(L"</L>");
+    // A "</L>" missing or standing before the "<L>": the caption runs to the end of the text.
+    result.caption = text.substr(start, stop == std::wstring_view::npos || stop < start ? std::wstring_view::npos
+                                                                                         : stop - start);
+    result.hasCaption = true;
+    StripMarkupPair(result.caption, L"<fg>", L"</fg>");
+    StripMarkupPair(result.caption, L"<sub>", L"</sub>");
+    StripMarkupPair(result.caption, L"<sup>", L"</sup>");
+  }
+
+  std::wstring header = BuildHeader(text);
+  const bool hasHeader = !header.empty();
+  d += header;
+
+  size_t k = 1;
+  for (size_t row = text.find(kRow); row != std::wstring_view::npos; k++) {
+    if (k % 6 == 0 && !noRepeat && !subHeaders && hasHeader) d += header;
+    AppendRow(d, Content(text, row, kRow, kRowEnd), firstColumn);
+    size_t next = text.find(kRow, row + kRow.size());
+    if (subHeaders && next != std::wstring_view::npos) {
+      std::wstring_view between = text.substr(row + kRow.size(), next - row - kRow.size());
+      if (Contains(between, kHeader)) {
+        header = BuildHeader(between);
+        d += header;
+      }
+    }
+    row = next;
+  }
+  d += kTableClosing;
+
+  for (size_t note = text.find(L"<A>"); note != std::wstring_view::npos; note = text.find(L"<A>", note + 3)) {
+    d += L"<p>";
+    d += Content(text, note, L"<A>", L"</A>");
+    d += L"</p>";
+  }
+
+  FontMarkupPair(d, L"<fg>", L"</fg>");
+  StripMarkupPair(d, L"<ch>", L"</ch>");
+  return result;
+}
