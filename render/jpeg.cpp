@@ -132,11 +132,13 @@ HBITMAP LoadJpegBitmap(const char* path) {
         grown = Append(&rgb, row[0], stride);
         rows = rgb.data;
       }
-      // A buffer that could not grow keeps the rows collected so far: the picture shows them.
-      CopyRows(rgb, width, height, bits);
-      complete = true;
-      // Every row is in the bitmap: a fault past the last one does not take the picture away.
-      if (grown) jpeg_finish_decompress(&cinfo);
+      // Memory for the rows could not be had: no picture.
+      if (grown) {
+        CopyRows(rgb, width, height, bits);
+        complete = true;
+        // Every row is in the bitmap: a fault past the last one does not take the picture away.
+        jpeg_finish_decompress(&cinfo);
+      }
     }
   }
   jpeg_destroy_decompress(&cinfo);
