@@ -114,5 +114,16 @@ std::wstring AppTest::Text(HWND hwnd) {
   return text;
 }
 
+void NotifyLinkTap(HWND view, const wchar_t* target) {
+  NM_HTMLVIEW nm = {};
+  nm.hdr.hwndFrom = view;
+  nm.hdr.idFrom = UINT_PTR(GetDlgCtrlID(view));
+  nm.hdr.code = NM_HOTSPOT;
+  nm.szTarget = target;
+  nm.szData = L"";
+  SendMessageW(GetParent(view), WM_NOTIFY, nm.hdr.idFrom, LPARAM(&nm));
+  QxPump();
+}
+
 std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8); }
 std::string Utf8(const std::wstring& text) { return Utf8FromWide(text); }

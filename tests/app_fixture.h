@@ -35,5 +35,9 @@ class AppTest : public ::testing::Test {
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& text);
 
+// A tap on a link of an HTML view as the view reports it: NM_HOTSPOT with the target, sent to
+// the view's parent; then every message handled.
+void NotifyLinkTap(HWND view, const wchar_t* target);
+
 // Puts the application's shared state back to its start values.
 void ResetApplicationState();

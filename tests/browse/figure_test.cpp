@@ -40,17 +40,7 @@ class Figure : public AppTest {
     std::filesystem::create_directories((dir_ / name).parent_path());
     ASSERT_TRUE(WriteJpegRgb((dir_ / name).string().c_str(), w, h, px.data(), 95));
   }
-  // A tap on a link of the monograph, as its view reports it.
-  void Link(const wchar_t* target) {
-    NM_HTMLVIEW nm = {};
-    nm.hdr.hwndFrom = g_hwndMonographView;
-    nm.hdr.idFrom = GetDlgCtrlID(g_hwndMonographView);
-    nm.hdr.code = NM_HOTSPOT;
-    nm.szTarget = target;
-    nm.szData = L"";
-    SendMessageW(g_hwndMonograph, WM_NOTIFY, nm.hdr.idFrom, LPARAM(&nm));
-    QxPump();
-  }
+  void Link(const wchar_t* target) { NotifyLinkTap(g_hwndMonographView, target); }
   static int FigureWindows() {
     std::string dump = QxDump();
     int n = 0;

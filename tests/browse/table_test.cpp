@@ -39,16 +39,7 @@ class Table : public AppTest {
     QxPump();
     QxClearMessageBoxes();  // the folder has no index databases
   }
-  void Link(const wchar_t* target) {
-    NM_HTMLVIEW nm = {};
-    nm.hdr.hwndFrom = g_hwndMonographView;
-    nm.hdr.idFrom = GetDlgCtrlID(g_hwndMonographView);
-    nm.hdr.code = NM_HOTSPOT;
-    nm.szTarget = target;
-    nm.szData = L"";
-    SendMessageW(g_hwndMonograph, WM_NOTIFY, nm.hdr.idFrom, LPARAM(&nm));
-    QxPump();
-  }
+  void Link(const wchar_t* target) { NotifyLinkTap(g_hwndMonographView, target); }
   static HWND View() { return GetDlgItem(g_hwndTable, kIdTableView); }
   static std::string ViewHtml() {
     std::string dump = QxDump();
