@@ -93,12 +93,18 @@ void RegisterAppResources() { QxSetResources(&kResources); }
   L"program supports, and does not replace, the professional judgement of the clinician, who remains " \
   L"responsible for every decision about the care of a patient."
 
+#define QLX_VERSION L"Version 1.1"
+
 const wchar_t kDisclaimerText[] = QLX_DISCLAIMER_WARRANTY QLX_DISCLAIMER_LIMITATION;
 
 const wchar_t kAboutText[] =
-    L"Quellix\r\nLaboratory and Diagnostic Tests - a handheld reference for nurses.\r\n\r\n"
+    L"Quellix " QLX_VERSION L"\r\nLaboratory and Diagnostic Tests - a handheld reference for nurses.\r\n\r\n"
+    L"The content shipped with this program is sample content written for the Quellix project. It is "
+    L"not for clinical use.\r\n\r\n"
     L"Published by the Quellix project. Program and sample content copyright the Quellix authors. "
-    L"All rights reserved.\r\n\r\n" QLX_DISCLAIMER_WARRANTY QLX_DISCLAIMER_LIMITATION;
+    L"All rights reserved.\r\n\r\n"
+    L"To report a problem, open an issue in the Quellix project's issue tracker: give the version "
+    L"above, what you did and what you saw.\r\n\r\n" QLX_DISCLAIMER_WARRANTY QLX_DISCLAIMER_LIMITATION;
 
 const wchar_t kSupportNotice[] =
-    L"For questions on operating this software, contact the Quellix project's support desk.";
+    L"For questions on operating this software, contact the Quellix project through its issue tracker.";

@@ -1,5 +1,5 @@
-// The other windows of the More list, the History window, Back and Home replay, the exit save and the
-// Information dialog are not built yet: their entry points open nothing, so the main window's
+// The other windows of the More list, the History window, Back and Home replay and the exit save
+// are not built yet: their entry points open nothing, so the main window's
 // steps on the trail and the heading run and the user stays where they are.
 #include "shell/features.h"
 
@@ -13,15 +13,3 @@ HWND OpenBibliography(HWND, int) { return nullptr; }
 HWND OpenHistoryWindow(HWND) { return nullptr; }
 void GoBack(int) {}
 void SaveTrailOnExit() {}
-
-INT_PTR InformationDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowTextW(dlg, L"Quellix");
-    return TRUE;
-  }
-  if (msg == WM_COMMAND && LOWORD(wp) == 1004) {
-    EndDialog(dlg, 1004);
-    return TRUE;
-  }
-  return FALSE;
-}
