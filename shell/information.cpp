@@ -18,9 +18,7 @@ constexpr int kIdHelpText = 1029;
 constexpr int kIdAboutText = 105;
 constexpr int kIdAboutOk = 106;
 
-constexpr COLORREF kActiveFill = RGB(214, 224, 242);
 constexpr COLORREF kActiveText = RGB(22, 41, 97);
-constexpr COLORREF kInactiveFill = RGB(166, 182, 222);
 constexpr COLORREF kInactiveText = RGB(96, 107, 149);
 
 struct InfoTab {
@@ -50,8 +48,8 @@ void ShowLegend(HWND dlg, bool show) {
 
 void PaintTabs(HWND dlg) {
   HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
-  HBRUSH active = CreateSolidBrush(kActiveFill);
-  HBRUSH inactive = CreateSolidBrush(kInactiveFill);
+  HBRUSH active = CreateSolidBrush(kLightBandColour);
+  HBRUSH inactive = CreateSolidBrush(kBandColour);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(dlg, &ps);
   HGDIOBJ oldPen = SelectObject(dc, pen);
