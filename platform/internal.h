@@ -23,6 +23,9 @@ constexpr int kSipTop = 214;                      // input panel: 0, 214, 240 ×
 constexpr int kSipHeight = 80;
 constexpr int kScrollBarWidth = 13;               // non-client vertical scroll bar (WS_VSCROLL)
 
+// Texts DrawTextW had to cut since the last call (for QxTakeCutTexts).
+std::vector<std::wstring> TakeCutTexts();
+
 // ---- JSON for the window dump ----
 class Json {
  public:

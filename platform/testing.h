@@ -49,6 +49,11 @@ std::vector<uint32_t> QxScreenPixels();
 // Pixels of the screen that differ from the 240 × 320 PNG at `pngPath`; -1 when it cannot be read.
 int QxCompareScreenWithPng(const std::string& pngPath);
 
+// Texts that drawing had to cut since the last call: one line wider than its rectangle (shown
+// with "…" or clipped), or a word-wrapped line that still overflows it. Tests of the screens'
+// labels read them.
+std::vector<std::wstring> QxTakeCutTexts();
+
 // Convenience taps in device-screen coordinates.
 void QxTap(int x, int y);
 void QxKey(const std::string& name);

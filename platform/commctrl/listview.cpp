@@ -5,7 +5,8 @@
 // (r + 1) × itemHeight; the columns follow each other from x 0 with their widths. The row height
 // is one pixel more than the taller of the font's character height and the small images, so a
 // 17-pixel font with 11 × 11 images gives 18-pixel rows (eleven rows in 198 pixels) and 25 × 25
-// images give 26-pixel rows.
+// images give 26-pixel rows. A text too wide for its column is cut with "…", except in rows tall
+// enough for two lines, where it wraps onto the second.
 //
 // Stylus: a stylus-down on a row selects and focuses it, takes the keyboard focus and then
 // notifies the parent with NM_CLICK carrying the row and the column under the stylus (row −1 on
@@ -389,6 +390,9 @@ void Paint(HWND hwnd, ListView* lv) {
       SetTextColor(dc, highlight ? selText : lv->textColor);
       if (!text.empty() && textRect.right > textRect.left) {
         UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+        // A row as tall as two lines of text (large images) wraps a text too long for one.
+        if (h >= 2 * meter.LineHeight() && meter.Width(text) > textRect.right - textRect.left)
+          fmt = DT_WORDBREAK | DT_VCENTER | DT_NOPREFIX;
         int align = c < static_cast<int>(lv->columns.size()) ? lv->columns[c].fmt & 3 : LVCFMT_LEFT;
         if (align == LVCFMT_RIGHT) fmt |= DT_RIGHT;
         else if (align == LVCFMT_CENTER) fmt |= DT_CENTER;

@@ -20,7 +20,7 @@ struct ButtonData : ControlData {
 constexpr UINT kPushedState = 0x0004;  // BM_GETSTATE: shown pushed
 constexpr UINT kFocusState = 0x0008;   // BM_GETSTATE: has the focus
 constexpr int kMarkSize = 11;           // radio circle and check box square
-constexpr int kMarkGap = 4;             // between the mark and the text
+constexpr int kMarkGap = 2;             // between the mark and the text
 
 ButtonData* Data(HWND hwnd) { return ctl::State<ButtonData>(hwnd); }
 DWORD Style(HWND hwnd) { return (DWORD)GetWindowLongW(hwnd, GWL_STYLE); }

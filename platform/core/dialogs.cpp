@@ -2,8 +2,8 @@
 // they share. While one runs its owner is disabled, so taps on the owner do nothing.
 //
 // Dialog units: a horizontal unit is 23/16 pixel and a vertical one 13/8 pixel (see internal.h);
-// a 167 × 178-unit dialog is 240 × 289 pixels, the width of the screen. A dialog is placed in the
-// work area at its template position (centred there with DS_CENTER).
+// a 167-unit-wide template is the width of the screen. As on the handheld, a dialog from a
+// template fills the work area (240 × 294 below the navigation bar) whatever its template size.
 #include <cstdio>
 #include <unordered_map>
 
@@ -23,13 +23,12 @@ constexpr int kDialogExtraBytes = 16;  // DWL_MSGRESULT at 0, DWL_USER at 8
 
 int MapX(int du) { return du * kDialogUnitXNum / kDialogUnitXDen; }
 
-// The font a template asks for (DS_SETFONT), for its controls. The platform's dialog face is wider
-// than the handheld's, so the point size is taken at 85 % to keep every label inside the widths
-// the templates give in dialog units (8 points: a 9-pixel em).
+// The font a template asks for (DS_SETFONT), for its controls, at its own point size on the
+// 96-dpi screen (8 points: an 11-pixel em).
 HFONT DialogFont(const DLGTEMPLATEW* tmpl) {
   if (!(tmpl->style & DS_SETFONT) || tmpl->fontSize == 0) return nullptr;
   LOGFONTW lf = {};
-  lf.lfHeight = -LONG((tmpl->fontSize * 96 * 85 + 72 * 50) / (72 * 100));
+  lf.lfHeight = -LONG((tmpl->fontSize * 96 + 36) / 72);
   lf.lfWeight = FW_NORMAL;
   if (tmpl->fontFace) wcsncpy(lf.lfFaceName, tmpl->fontFace, LF_FACESIZE - 1);
   return CreateFontIndirectW(&lf);
@@ -286,20 +285,10 @@ using namespace qx::core;
 INT_PTR DialogBoxIndirectParamW(HINSTANCE inst, LPCDLGTEMPLATEW tmpl, HWND owner, DLGPROC proc, LPARAM param) {
   if (!tmpl) return -1;
   HWND ownerTop = owner ? TopLevelOf(owner) : nullptr;
-  int width = MapX(tmpl->cx);
-  int height = MapY(tmpl->cy);
+  // Whatever size the template gives, the dialog fills the work area below the navigation bar;
+  // its controls keep their dialog-unit positions.
   DWORD style = (tmpl->style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
-  int nc = (style & WS_BORDER) ? 2 : 0;
-  width += nc + ((style & WS_VSCROLL) ? qx::kScrollBarWidth : 0);
-  height += nc;
-  int x = MapX(tmpl->x);
-  int y = qx::kWorkTop + MapY(tmpl->y);
-  if (tmpl->style & DS_CENTER) {
-    x = (qx::kScreenWidth - width) / 2;
-    y = qx::kWorkTop + (qx::kWorkHeight - height) / 2;
-  }
-  if (x < 0) x = 0;
-  if (y < qx::kWorkTop) y = qx::kWorkTop;
+  int x = 0, y = qx::kWorkTop, width = qx::kScreenWidth, height = qx::kWorkHeight;
   HWND dlg = CreateWindowExW(tmpl->exStyle, QX_DIALOG_CLASS, tmpl->title ? tmpl->title : L"", style, x, y, width,
                              height, ownerTop, nullptr, inst, nullptr);
   if (!dlg) return -1;

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -15,7 +16,7 @@ namespace {
 
 // The default UI font (stock fonts, a null font, "System", "Tahoma", no face): its cell height.
 constexpr int kDefaultCellHeight = 13;
-constexpr const char* kDefaultFamily = "DejaVu Sans";
+constexpr const char* kDefaultFamily = "DejaVu Sans Condensed";
 constexpr int kMaxHeight = 2000;
 
 // Sizes are fitted on this grid (pango units per step) so that every machine finds the same size.
@@ -43,7 +44,8 @@ constexpr FaceAlias kFaceAliases[] = {
     {L"arial", kDefaultFamily, false},
     {L"helvetica", kDefaultFamily, false},
     {L"sans-serif", kDefaultFamily, false},
-    {L"dejavu sans", kDefaultFamily, false},
+    {L"dejavu sans", "DejaVu Sans", false},
+    {L"dejavu sans condensed", kDefaultFamily, false},
     {L"palatino linotype", "P052", true},
     {L"palatino", "P052", true},
     {L"book antiqua", "P052", true},
@@ -443,9 +445,22 @@ void FillBackground(cairo_t* cr, COLORREF color, int x, int y, int w, int h) {
   cairo_fill(cr);
 }
 
+// Texts drawn cut since TakeCutTexts was last called; bounded, as nothing may ever read them.
+std::vector<std::wstring>& CutTexts() {
+  static auto* texts = new std::vector<std::wstring>;
+  return *texts;
+}
+
+void NoteCutText(LPCWSTR text, size_t n) {
+  constexpr size_t kMaxNoted = 64;
+  if (CutTexts().size() < kMaxNoted) CutTexts().emplace_back(text ? text : L"", text ? n : 0);
+}
+
 }  // namespace
 
 namespace qx {
+
+std::vector<std::wstring> TakeCutTexts() { return std::exchange(CutTexts(), {}); }
 
 void ShowLayout(cairo_t* cr, PangoLayout* layout, HFONT font, int x, int y) {
   const FontFace* face = FaceOf(font);
@@ -483,6 +498,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format) {
     rc->bottom = rc->top + height;
     return height;
   }
+  if (rcWidth > 0 && (maxWidth > rcWidth || pango_layout_is_ellipsized(layout))) NoteCutText(text, n);
   // Vertical placement applies to the whole block of lines, single line or not.
   int top = rc->top;
   if (format & DT_VCENTER) top = rc->top + (static_cast<int>(rc->bottom - rc->top) - height) / 2;

@@ -79,6 +79,7 @@ void QxTestReset() {
   g_actions.clear();
   g_boxes.clear();
   g_autoAnswer = false;
+  qx::TakeCutTexts();
 }
 
 void QxPump() { qx::PumpPending(); }
@@ -126,6 +127,8 @@ bool QxShot(const std::string& pngPath) {
   qx::PumpPending();
   return qx::WriteScreenPng(pngPath);
 }
+
+std::vector<std::wstring> QxTakeCutTexts() { return qx::TakeCutTexts(); }
 
 COLORREF QxScreenPixel(int x, int y) {
   qx::PumpPending();

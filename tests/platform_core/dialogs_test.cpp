@@ -101,7 +101,9 @@ TEST_F(CoreTest, ModalDialogRunsUntilATapEndsItWithItsOwnerDisabled) {
   g_run = nullptr;
 }
 
-TEST_F(CoreTest, DialogLaysOutItsControlsInDialogUnits) {
+// The dialog fills the work area below the navigation bar whatever its template size (a 178-unit
+// template is only 289 pixels high); its controls keep their dialog-unit positions.
+TEST_F(CoreTest, DialogFillsTheWorkAreaAndLaysOutItsControlsInDialogUnits) {
   HWND main = Top();
   DialogRun run;
   g_run = &run;
@@ -112,6 +114,7 @@ TEST_F(CoreTest, DialogLaysOutItsControlsInDialogUnits) {
     EXPECT_EQ(dlg.left, 0);
     EXPECT_EQ(dlg.top, qx::kWorkTop);
     EXPECT_EQ(dlg.right - dlg.left, 240);
+    EXPECT_EQ(dlg.bottom, 320);
     EXPECT_EQ(done.left - dlg.left, 81 * 23 / 16);
     EXPECT_EQ(done.top - dlg.top, 155 * 13 / 8);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(run.dlg, 1006)));  // no WS_VISIBLE in the template

@@ -268,3 +268,38 @@ TEST_F(Shell, ExitAndCtrlQ) {
   }
 }
 }  // namespace
+
+// Every label of the built screens shows whole at its own size: the start-up dialog's two
+// screens, the tab strip, the More list and the legend dialog. Drawing reports any text it had to
+// cut (ellipsis or clipping).
+TEST_F(Shell, LabelsOfTheBuiltScreensShowWhole) {
+  WriteFile("Dispref.001", "1");
+  Start();
+  auto cutTexts = [] {
+    QxScreenPixels();  // everything pending is painted
+    std::vector<std::wstring> cut = QxTakeCutTexts();
+    std::wstring all;
+    for (const std::wstring& t : cut) all += L"\"" + t + L"\" ";
+    return Utf8(all);
+  };
+  QxTakeCutTexts();
+  RunStartupDialog([&](HWND dlg) {
+    EXPECT_EQ(cutTexts(), "") << "title screen";
+    TapWindow(GetDlgItem(dlg, 1002));
+    ASSERT_TRUE(IsWindowVisible(GetDlgItem(dlg, 1009)));
+    EXPECT_EQ(cutTexts(), "") << "disclaimer screen";
+    TapWindow(GetDlgItem(dlg, 1002));
+  });
+  ASSERT_TRUE(IsWindowVisible(g_hwndMain));
+  EXPECT_EQ(cutTexts(), "") << "Main Index tab";
+  TapMain(200, 30);
+  ASSERT_TRUE(IsWindowVisible(MoreList()));
+  EXPECT_EQ(cutTexts(), "") << "More list";
+
+  QxQueueAction([&] {
+    HWND dlg = GetForegroundWindow();
+    EXPECT_EQ(cutTexts(), "") << "legend dialog";
+    EndDialog(dlg, 1004);
+  });
+  SendMessageW(g_hwndMain, WM_COMMAND, kCmdLegend, 0);
+}
