@@ -192,6 +192,8 @@ void OpenMonograph(HWND parent, int record, const wchar_t* title) {
   GetClientRect(parent, &parentRect);
   GetClientRect(g_hwndToolbar, &toolbarRect);
   if (g_hwndMonograph && IsWindow(g_hwndMonograph)) {
+    // The figures and tables of the test shown before go with it (Back, History, a new lookup).
+    ClosePopups(g_hwndMonograph);
     SendMessageW(g_hwndMonographView, WM_SETTEXT, 0, LPARAM(L""));
   } else {
     int h = parentRect.bottom - toolbarRect.bottom - 18;

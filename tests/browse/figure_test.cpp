@@ -200,6 +200,10 @@ TEST_F(Figure, GeometryOnNarrowAndWideOwners) {
   EXPECT_FALSE(IsWindow(figure));
   ShowFigure(g_hwndMonograph, L"IDBM_T2");
   figure = g_hwndFigure;
+  OpenMonograph(g_hwndMain, 1, L"Spirometry");
+  EXPECT_FALSE(IsWindow(figure)) << "closed when the monograph shows a test again";
+  ShowFigure(g_hwndMonograph, L"IDBM_T2");
+  figure = g_hwndFigure;
   DestroyWindow(g_hwndMonograph);
   EXPECT_FALSE(IsWindow(figure)) << "closed with the monograph";
 }
