@@ -25,6 +25,7 @@ namespace {
 const wchar_t kClassName[] = L"SYSTEMTABLES";
 const wchar_t kFirstTitle[] = L"Cardiovascular Lab Tests";
 constexpr size_t kChosenNameMax = 255;
+constexpr UINT kMsgNormalLayout = WM_USER + 1;
 
 unsigned char* g_heldCategory;
 unsigned char* g_heldTestRow;
@@ -75,6 +76,15 @@ void LeaveSearch(HWND hwnd) {
   SHSipPreference(hwnd, SIP_DOWN);
   g_bSystemSearch = 0;
   Layout(hwnd, false);
+}
+
+// The box loses the focus to a tap on the test list too: the list is lengthened only once that
+// tap has picked its row, so the row under the stylus is the one chosen (lengthening the list
+// first can scroll it back under the stylus).
+void LeaveSearchAfterTap(HWND hwnd) {
+  SHSipPreference(hwnd, SIP_DOWN);
+  g_bSystemSearch = 0;
+  PostMessageW(hwnd, kMsgNormalLayout, 0, 0);
 }
 
 void FillCategoryList(HWND hwnd) {
@@ -300,6 +310,9 @@ LRESULT SystemWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY: OnDestroy(hwnd); return 0;
     case WM_PAINT: OnPaint(hwnd); return 0;
     case WM_LBUTTONDOWN: OnTap(hwnd, LOWORD(lp), HIWORD(lp)); return 0;
+    case kMsgNormalLayout:
+      if (!g_bSystemSearch) Layout(hwnd, false);
+      return 0;
     case WM_COMMAND: {
       int id = LOWORD(wp), code = HIWORD(wp);
       if (id == kIdSystemCategoryList) {
@@ -313,7 +326,7 @@ LRESULT SystemWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (id == kIdLookupBox) {
         if (code == EN_SETFOCUS) EnterSearch(hwnd);
-        else if (code == EN_KILLFOCUS) LeaveSearch(hwnd);
+        else if (code == EN_KILLFOCUS) LeaveSearchAfterTap(hwnd);
         else if (code == EN_CHANGE) OnSearch(hwnd);
         return 0;
       }

@@ -196,6 +196,15 @@ TEST_F(SystemTest, TypingSelectsAndScrollsWithoutOpening) {
   EXPECT_FALSE(IsWindow(g_hwndMonograph));
   EXPECT_TRUE(IsWindowVisible(g_hwndContent));
   EXPECT_EQ(Trail(), ";M@2@0@0;S@3@1@-1;");
+  // The row found is the row a tap on it opens, although the tap takes the focus from the box
+  // and the list grows back to its normal length.
+  SetWindowTextW(Box(), L"");
+  QxType(L"sod");
+  ASSERT_EQ(g_bSystemSearch, 1);
+  TapListRow(Tests(), Selected(Tests()));
+  ASSERT_TRUE(IsWindow(g_hwndMonograph));
+  EXPECT_EQ(g_nMonographRecord, 17);
+  EXPECT_EQ(Trail(), ";M@2@0@0;S@3@10@17;");
 }
 
 TEST_F(SystemTest, KeyboardIconRaisesAndLowersTheLookupBox) {
@@ -231,6 +240,7 @@ TEST_F(SystemTest, KeyboardIconRaisesAndLowersTheLookupBox) {
   TapWindow(Box());
   EXPECT_EQ(BoxTop(), rc.bottom - 105);
   SetFocus(g_hwndMain);
+  QxPump();
   EXPECT_EQ(BoxTop(), rc.bottom - 21);
 }
 

@@ -12,6 +12,8 @@ Cases:
             Index tab with its list filled
   browse    "hem" typed in the Lookup box, a row tapped, the monograph, another section, Home,
             an entry with several tests and one of them opened; quit leaves the trail alone
+  systems   the body-system window from the More list: every system listed, a single-test system,
+            typing selects without opening, a row opens its test without touching the history
   cli       a bad script line stops the run with status 2 naming the line, in the start-up
             dialog's loop and in the main loop
   instance  a second quellix for the same folder ends at once with status 0 and starts nothing;
@@ -496,6 +498,92 @@ def case_browse(work):
     check(state(folder, PREFERENCE) == ";", "the section stack is untouched: %r" % state(folder, PREFERENCE))
 
 
+def case_systems(work):
+    folder = fresh_content(work)
+    content = Content(folder)
+    systems = qlxpack_dump(folder, "QLXSCtMst.pdb")
+    rows = qlxpack_dump(folder, "QLXSScDtl.pdb")
+    order = sorted(systems)
+
+    def listed(k):
+        """(name as listed, test) of the rows of the system in row k of the list."""
+        c = systems[order[k]]
+        return [(rows[d]["name"], rows[d]["test"]) for d in range(c["first"], c["last"] + 1)]
+
+    single = [k for k in range(len(order)) if len(listed(k)) == 1]
+    require(len(order) >= 10 and single, "the sample content has at least 10 body systems, one of a single test")
+    q = Quellix(folder, work)
+    try:
+        d = enter_product(q)
+        main = one(d, "main window", cls="QUELLIX")
+        q.tap((200, main["rect"][1] + 32))  # the More tab
+        d = q.dump("More tab")
+        q.tap(row_point(child(d, main, 504, "More list"), 0))
+        d = q.dump("system window")
+        win = one(d, "system window", cls="SYSTEMTABLES")
+        tests, cats = child(d, win, 1000, "test list"), child(d, win, 2001, "system list")
+        check(win["visible"] and tests["visible"] and not cats["visible"], "the test list shows, the system list is folded")
+        check(cats["items"] == [systems[n]["name"] for n in order], "every system is listed: %r" % cats["items"])
+        want = [plain(name) for name, _ in listed(0)]
+        check(all(w is None or w == g for w, g in zip(want, tests["items"])) and len(want) == len(tests["items"]),
+              "the first system's tests: %r" % tests["items"])
+        check(tests["selected"] == 0 and cats["selected"] == 0, "row 0 of both lists selected")
+        check(state(folder, NAV) == ";M@2@0@0;S@0@1@-1;", "the trail: %r" % state(folder, NAV))
+
+        # The title band drops the system list down; a single-test system lists one test.
+        k = single[0]
+        q.tap((win["rect"][0] + 100, win["rect"][1] + 10))
+        d = q.dump("system list")
+        cats = child(d, win, 2001, "system list")
+        check(cats["visible"] and d["focus"] == cats["handle"], "the title band drops the system list down")
+        q.tap(row_point(cats, k))
+        d = q.dump("single-test system")
+        tests, cats = child(d, win, 1000, "test list"), child(d, win, 2001, "system list")
+        check(not cats["visible"] and len(tests["items"]) == 1, "system %d lists one test: %r" % (k, tests["items"]))
+        check(not windows(d, cls="MONOGRAPH1"), "choosing a system opens no test")
+
+        # A system of many tests; typing in the Lookup box selects a row without opening it.
+        big = max(range(len(order)), key=lambda n: len(listed(n)))
+        q.tap((win["rect"][0] + 100, win["rect"][1] + 10))
+        d = q.dump("system list again")
+        cats = child(d, win, 2001, "system list")
+        q.tap(row_point(cats, big))
+        d = q.dump("big system")
+        tests = child(d, win, 1000, "test list")
+        names = [plain(n) for n, _ in listed(big)]
+        check(tests["items"] == names, "system %d lists %r: %r" % (big, names, tests["items"]))
+        check(state(folder, NAV) == ";M@2@0@0;S@%d@1@-1;" % big, "the system's entry replaced: %r" % state(folder, NAV))
+        target = len(names) - 2
+        prefix = names[target][:4]
+        first = next(i for i, n in enumerate(names) if n.lower().startswith(prefix.lower()))
+        q.tap(centre(child(d, win, 1003, "Lookup box")))
+        q.send("type " + prefix.upper())
+        d = q.dump("typed")
+        tests = child(d, win, 1000, "test list")
+        check(d["sip"]["up"] and tests["selected"] == first, "typing %r selects row %d: %d" % (prefix, first, tests["selected"]))
+        check(tests["top"] <= first < tests["top"] + tests["rect"][3] // tests["itemHeight"],
+              "the selected row is in view (top %d)" % tests["top"])
+        check(not windows(d, cls="MONOGRAPH1"), "typing opens nothing")
+
+        # A tap on a row opens its test; the window hides and the history is left alone.
+        r = tests["selected"]
+        test = listed(big)[r][1]
+        q.tap(row_point(tests, r))
+        d = q.dump("monograph")
+        mono = one(d, "monograph", cls="MONOGRAPH1")
+        check(mono["visible"] and not one(d, "system window", cls="SYSTEMTABLES")["visible"],
+              "the monograph shows, the system window is hidden")
+        check(not d["sip"]["up"], "the input panel is down")
+        check(state(folder, NAV) == ";M@2@0@0;S@%d@%d@%d;" % (big, r + 1, test), "the trail: %r" % state(folder, NAV))
+        check(state(folder, HISTORY) in ("", None), "tests opened here are not added to the history")
+        view = child(d, mono, 1004, "view")
+        present = content.sections(test)
+        check(any(view["html"] == page(t) for _, t in present), "the view shows a section of test %d" % test)
+    finally:
+        status = q.finish()
+    check(status == 0, "the run ends with status 0 (%d): %s" % (status, q.stderr()[-2000:]))
+
+
 def case_cli(work):
     folder = fresh_content(work)
     probe = Quellix(folder, work)
@@ -774,7 +862,7 @@ def main():
     ap.add_argument("--qlxpack", required=True)
     ap.add_argument("--content", required=True, help="the compiled sample content folder")
     ap.add_argument("--golden", required=True, help="folder of the golden screenshots")
-    ap.add_argument("case", choices=["newcomer", "browse", "cli", "instance", "golden", "window"])
+    ap.add_argument("case", choices=["newcomer", "browse", "systems", "cli", "instance", "golden", "window"])
     ARGS = ap.parse_args()
     for name in ("quellix", "qlxpack", "content", "golden"):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
