@@ -665,7 +665,28 @@ def case_instance(work):
     check(statuses == [0] * len(statuses), "both runs end with status 0: %r" % statuses)
 
 
-GOLDENS = ["title", "disclaimer", "main_index", "lookup_hem", "monograph"]
+GOLDENS = ["title", "disclaimer", "main_index", "lookup_hem", "monograph", "table", "figure"]
+
+
+def open_section(q, d, name):
+    """Chooses a section of the open monograph from its section list, as a user does."""
+    mono = one(d, "monograph window", cls="MONOGRAPH1")
+    x, y, w, _ = mono["rect"]
+    q.tap((x + w // 3, y + 28))
+    d = q.dump("section list")
+    sections = child(d, one(d, "monograph window", cls="MONOGRAPH1"), 2000, "section list")
+    require(name in sections["items"], "the monograph has the section %s: %r" % (name, sections["items"]))
+    q.tap(row_point(sections, sections["items"].index(name)))
+    return q.dump("section " + name)
+
+
+def tap_link(q, d, href):
+    """Taps the first link to href in the monograph's view."""
+    view = child(d, one(d, "monograph window", cls="MONOGRAPH1"), 1004, "HTML view")
+    links = [l for l in view["links"] if l["href"] == href]
+    require(links, "the section links to %s: %r" % (href, [l["href"] for l in view["links"]]))
+    q.tap(centre(links[0]))
+    return q.dump("link " + href)
 
 
 def case_golden(work):
@@ -694,7 +715,28 @@ def case_golden(work):
         d = q.dump("hem")
         q.tap(row_point(child(d, lookup, 1000, "list"), 0))
         shot("monograph")
-        q.dump("monograph")
+        d = q.dump("monograph")
+        # The table linked from the Reference Value section, then the figure of another test.
+        d = tap_link(q, open_section(q, d, "Reference Value"), "5")
+        table = one(d, "table window", cls="TableWndClss")
+        shot("table")
+        q.tap((table["rect"][0] + 1 + 220, table["rect"][1] + 1 + 10))
+        d = q.dump("table closed")
+        require(not windows(d, cls="TableWndClss"), "the close box closes the table window")
+        q.tap(button_point(d, 501))
+        d = q.dump("home")
+        q.tap(centre(child(d, one(d, "lookup", cls="MONOGRAPH"), 1003, "box")))
+        d = q.dump("lookup box")
+        box = child(d, one(d, "lookup", cls="MONOGRAPH"), 1003, "box")
+        q.send(*(["key Backspace"] * len(box["text"])))
+        q.send("type spirometry")
+        d = q.dump("spirometry")
+        rows = texts_of(child(d, one(d, "lookup", cls="MONOGRAPH"), 1000, "list")["rows"])
+        require(rows and rows[0] == "Spirometry", "Spirometry heads the list: %r" % rows[:3])
+        q.tap(row_point(child(d, one(d, "lookup", cls="MONOGRAPH"), 1000, "list"), 0))
+        d = tap_link(q, open_section(q, q.dump("spirometry monograph"), "Description"), "IDBM_T1")
+        one(d, "figure window", cls="APPENDIX1")
+        shot("figure")
     finally:
         status = q.finish()
     require(status == 0, "the golden run ends with status 0: %s" % q.stderr()[-2000:])
