@@ -3,11 +3,6 @@
 // steps on the trail and the heading run and the user stays where they are.
 #include "shell/features.h"
 
-HWND OpenAppendixA(HWND, int, int) { return nullptr; }
-HWND OpenAppendixC(HWND, int) { return nullptr; }
-HWND OpenAppendixD(HWND, int, int) { return nullptr; }
-HWND OpenAppendixE(HWND, int, int) { return nullptr; }
-HWND OpenAppendixF(HWND, int, int) { return nullptr; }
 HWND OpenPanels(HWND, int) { return nullptr; }
 HWND OpenBibliography(HWND, int) { return nullptr; }
 HWND OpenHistoryWindow(HWND) { return nullptr; }
