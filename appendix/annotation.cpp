@@ -52,17 +52,16 @@ void OnPaint(HWND hwnd) {
 void OnDestroy(HWND hwnd) {
   if (g_hAnnotationBrush) DeleteObject(g_hAnnotationBrush);
   g_hAnnotationBrush = nullptr;
-  if (hwnd == g_hwndAnnotation) {
-    g_hwndAnnotation = nullptr;
-    g_hwndAnnotationText = nullptr;
-  }
+  if (hwnd == g_hwndAnnotation) g_hwndAnnotation = g_hwndAnnotationText = nullptr;
 }
 
 LRESULT CALLBACK AnnotationWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: OnCreate(); return 0;
     case WM_PAINT: OnPaint(hwnd); return 0;
-    case WM_KILLFOCUS: DestroyWindow(hwnd); return 0;
+    case WM_KILLFOCUS:
+      if (hwnd == g_hwndAnnotation) CloseAnnotationWindow();
+      return 0;
     case WM_DESTROY: OnDestroy(hwnd); return 0;
     case WM_COMMAND: return 0;
   }
@@ -138,9 +137,11 @@ void OpenAnnotationFromLink(HWND parent, const wchar_t* target) {
 }
 
 void CloseAnnotationWindow() {
-  if (g_hwndAnnotation && IsWindow(g_hwndAnnotation)) DestroyWindow(g_hwndAnnotation);
+  // Forgotten first: destroying it moves the focus, which reports the focus loss once more.
+  HWND popup = g_hwndAnnotation;
   g_hwndAnnotation = nullptr;
   g_hwndAnnotationText = nullptr;
+  if (popup && IsWindow(popup)) DestroyWindow(popup);
 }
 
 HWND AnnotationWindow() { return g_hwndAnnotation && IsWindow(g_hwndAnnotation) ? g_hwndAnnotation : nullptr; }

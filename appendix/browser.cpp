@@ -142,8 +142,6 @@ struct BrowserState {
 BrowserState g_states[kMemberCount];
 
 const wchar_t kSelectItem[] = L"Select Item";
-// The figure window member A opened last: it belongs to the appendix and goes with it.
-HWND g_hwndAppendixFigure;
 
 int MemberIndex(char code) {
   for (int m = 0; m < kMemberCount; m++)
@@ -517,11 +515,7 @@ void OnDestroy(const Member& m, BrowserState& s) {
   if (m.code != 'F' && s.display && IsWindow(s.display)) DestroyWindow(s.display);
   if (s.display == g_hwndAppendixView) g_hwndAppendixView = nullptr;
   if (m.code == 'F') CloseAnnotationWindow();
-  if (m.code == 'A' && g_hwndAppendixFigure && g_hwndAppendixFigure == g_hwndFigure && IsWindow(g_hwndFigure)) {
-    DestroyWindow(g_hwndFigure);
-    g_hwndFigure = nullptr;
-  }
-  if (m.code == 'A') g_hwndAppendixFigure = nullptr;
+  if (m.code == 'A') ClosePopups(s.window);  // the figure window belongs to the appendix
   s = BrowserState{};
 }
 
@@ -530,11 +524,7 @@ void OnFigureLink(HWND hwnd, const wchar_t* target) {
   static const wchar_t* const kFigures[] = {L"IDBM_A1", L"IDBM_A2", L"IDBM_A3", L"IDBM_A4", L"IDBM_A5"};
   for (const wchar_t* name : kFigures) {
     if (wcscmp(target, name) != 0) continue;
-    wcsncpy(g_szFigureName, name, kFigureNameMax - 1);
-    g_szFigureName[kFigureNameMax - 1] = 0;
-    if (g_hwndFigure && IsWindow(g_hwndFigure)) DestroyWindow(g_hwndFigure);
-    OpenFigureWindow(hwnd);
-    g_hwndAppendixFigure = g_hwndFigure;
+    ShowFigure(hwnd, name);
     return;
   }
 }
