@@ -28,14 +28,6 @@ class Annotations : public AppendixTest {
     ASSERT_TRUE(Browser());
   }
   static constexpr size_t kLengths[] = {100, 229, 230, 231, 250, 299, 300, 301, 400};
-  static void Hotspot(int id, const wchar_t* target) {
-    NM_HTMLVIEW note = {};
-    note.hdr.hwndFrom = GetDlgItem(Browser(), id);
-    note.hdr.idFrom = UINT_PTR(id);
-    note.hdr.code = NM_HOTSPOT;
-    note.szTarget = target;
-    EXPECT_EQ(SendMessageW(Browser(), WM_NOTIFY, WPARAM(id), LPARAM(&note)), 0);
-  }
   // The link's rectangle on the screen, from the window dump.
   static POINT LinkCentre(const std::string& href) {
     std::string dump = QxDump();

@@ -412,14 +412,6 @@ class PatientPrepFigures : public AppendixBrowser {
       n++;
     return n;
   }
-  static void Hotspot(int id, const wchar_t* target) {
-    NM_HTMLVIEW note = {};
-    note.hdr.hwndFrom = GetDlgItem(Browser(), id);
-    note.hdr.idFrom = UINT_PTR(id);
-    note.hdr.code = NM_HOTSPOT;
-    note.szTarget = target;
-    EXPECT_EQ(SendMessageW(Browser(), WM_NOTIFY, WPARAM(id), LPARAM(&note)), 0);
-  }
 };
 
 TEST_F(PatientPrepFigures, FigureLinksOpenOneFigureWindow) {

@@ -4,6 +4,7 @@
 
 #include "appendix/browser.h"
 #include "platform/commctrl.h"
+#include "platform/htmlview.h"
 #include "content_fixture.h"
 #include "platform/testing.h"
 #include "shell/globals.h"
@@ -101,6 +102,15 @@ void AppendixTest::TapRow(HWND list, int row) {
   POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
   ClientToScreen(list, &pt);
   QxTap(pt.x, pt.y);
+}
+
+void AppendixTest::Hotspot(int id, const wchar_t* target) {
+  NM_HTMLVIEW note = {};
+  note.hdr.hwndFrom = GetDlgItem(Browser(), id);
+  note.hdr.idFrom = UINT_PTR(id);
+  note.hdr.code = NM_HOTSPOT;
+  note.szTarget = target;
+  EXPECT_EQ(SendMessageW(Browser(), WM_NOTIFY, WPARAM(id), LPARAM(&note)), 0);
 }
 
 int AppendixTest::Count(HWND list) { return int(SendMessageW(list, LB_GETCOUNT, 0, 0)); }

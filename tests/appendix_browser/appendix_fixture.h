@@ -47,6 +47,8 @@ class AppendixTest : public AppTest {
   static void TapBrowser(int x, int y);
   // Taps row `row` of an open list box.
   static void TapRow(HWND list, int row);
+  // A tapped link as the browser's child `id` reports it; the browser must answer 0.
+  static void Hotspot(int id, const wchar_t* target);
   static int Count(HWND list);
   static int Selected(HWND list);
   static std::wstring Row(HWND list, int row);
