@@ -202,8 +202,8 @@ TEST_F(Shell, MoreRowCoversTheTabs) {
   EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@2@0;");
   EXPECT_STREQ(CurrentPlace.code, "E");
   EXPECT_EQ(SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdBack, 0), TBSTATE_ENABLED);
-  // The tabs are white on white and taps on them do nothing.
-  EXPECT_EQ(QxScreenPixel(120, 26 + 32), RGB(255, 255, 255));
+  // The appendix window covers the tabs with its header strip, and taps there do not reach them.
+  EXPECT_EQ(QxScreenPixel(120, 26 + 32), kBandColour);
   TapMain(120, 30);
   EXPECT_EQ(g_nTab, 2);
   EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@2@0;");
