@@ -20,12 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
+#include "bench/app/app_session.h"
 #include "appendix/browser.h"
 #include "appendix/records.h"
 #include "content/codepage.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
+#include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "platform/htmlview.h"
 #include "platform/testing.h"
