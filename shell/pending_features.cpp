@@ -3,8 +3,6 @@
 // steps on the trail and the heading run and the user stays where they are.
 #include "shell/features.h"
 
-HWND OpenPanels(HWND, int) { return nullptr; }
-HWND OpenBibliography(HWND, int) { return nullptr; }
 HWND OpenHistoryWindow(HWND) { return nullptr; }
 void GoBack(int) {}
 void SaveTrailOnExit() {}
