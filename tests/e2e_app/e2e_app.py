@@ -528,7 +528,9 @@ def case_systems(work):
         check(all(w is None or w == g for w, g in zip(want, tests["items"])) and len(want) == len(tests["items"]),
               "the first system's tests: %r" % tests["items"])
         check(tests["selected"] == 0 and cats["selected"] == 0, "row 0 of both lists selected")
-        check(state(folder, NAV) == ";M@2@0@0;S@0@1@-1;", "the trail: %r" % state(folder, NAV))
+        base = state(folder, NAV).split(";")[1]  # the More tab's entry (its testNo is whatever the tab left)
+        check(re.fullmatch(r"M@2@0@-?\d+", base) and state(folder, NAV) == ";%s;S@0@1@-1;" % base,
+              "the trail: %r" % state(folder, NAV))
 
         # The title band drops the system list down; a single-test system lists one test.
         k = single[0]
@@ -552,7 +554,7 @@ def case_systems(work):
         tests = child(d, win, 1000, "test list")
         names = [plain(n) for n, _ in listed(big)]
         check(tests["items"] == names, "system %d lists %r: %r" % (big, names, tests["items"]))
-        check(state(folder, NAV) == ";M@2@0@0;S@%d@1@-1;" % big, "the system's entry replaced: %r" % state(folder, NAV))
+        check(state(folder, NAV) == ";%s;S@%d@1@-1;" % (base, big), "the system's entry replaced: %r" % state(folder, NAV))
         target = len(names) - 2
         prefix = names[target][:4]
         first = next(i for i, n in enumerate(names) if n.lower().startswith(prefix.lower()))
@@ -574,7 +576,7 @@ def case_systems(work):
         check(mono["visible"] and not one(d, "system window", cls="SYSTEMTABLES")["visible"],
               "the monograph shows, the system window is hidden")
         check(not d["sip"]["up"], "the input panel is down")
-        check(state(folder, NAV) == ";M@2@0@0;S@%d@%d@%d;" % (big, r + 1, test), "the trail: %r" % state(folder, NAV))
+        check(state(folder, NAV) == ";%s;S@%d@%d@%d;" % (base, big, r + 1, test), "the trail: %r" % state(folder, NAV))
         check(state(folder, HISTORY) in ("", None), "tests opened here are not added to the history")
         view = child(d, mono, 1004, "view")
         present = content.sections(test)
