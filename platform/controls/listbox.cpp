@@ -64,6 +64,26 @@ void Refresh(HWND hwnd, ListBoxData* d) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+void InvalidateRow(HWND hwnd, const ListBoxData* d, int index) {
+  if (!d->Valid(index) || index < d->top) return;
+  int y = (index - d->top) * d->itemHeight;
+  RECT row{0, y, ctl::ClientWidth(hwnd), y + d->itemHeight};
+  InvalidateRect(hwnd, &row, TRUE);
+}
+
+// A change of the selection from `oldSelected`, the rows scrolled to `oldTop` before it: when
+// the rows did not move, only the rows that lost and took the highlight are painted again.
+void RefreshSelection(HWND hwnd, ListBoxData* d, int oldSelected, int oldTop) {
+  d->top = std::clamp(d->top, 0, MaxTop(hwnd, d));
+  if (d->top != oldTop) {
+    Refresh(hwnd, d);
+    return;
+  }
+  if (oldSelected == d->selected) return;
+  InvalidateRow(hwnd, d, oldSelected);
+  InvalidateRow(hwnd, d, d->selected);
+}
+
 void ScrollIntoView(HWND hwnd, ListBoxData* d, int index) {
   if (!d->Valid(index)) return;
   int rows = FullRows(hwnd, d);
@@ -115,15 +135,16 @@ LRESULT DeleteString(HWND hwnd, ListBoxData* d, int index) {
 }
 
 LRESULT SetCurSel(HWND hwnd, ListBoxData* d, int index) {
+  int oldSelected = d->selected, oldTop = d->top;
   if (index == -1) {
     d->selected = -1;
-    Refresh(hwnd, d);
+    RefreshSelection(hwnd, d, oldSelected, oldTop);
     return LB_ERR;  // as the real control answers a cleared selection
   }
   if (!d->Valid(index)) return LB_ERR;
   d->selected = index;
   ScrollIntoView(hwnd, d, index);
-  Refresh(hwnd, d);
+  RefreshSelection(hwnd, d, oldSelected, oldTop);
   return index;
 }
 
@@ -167,9 +188,10 @@ void Scroll(HWND hwnd, ListBoxData* d, int code, int pos) {
 // The user moved the selection to `index`: show it and tell the parent.
 void UserSelect(HWND hwnd, ListBoxData* d, int index, bool notify) {
   if (!d->Valid(index)) return;
+  int oldSelected = d->selected, oldTop = d->top;
   d->selected = index;
   ScrollIntoView(hwnd, d, index);
-  Refresh(hwnd, d);
+  RefreshSelection(hwnd, d, oldSelected, oldTop);
   if (notify && (Style(hwnd) & LBS_NOTIFY)) ctl::NotifyParent(hwnd, LBN_SELCHANGE);
 }
 
@@ -199,16 +221,18 @@ void OnStylusDown(HWND hwnd, POINT pt) {
   int row = RowAt(d, pt.y);
   if (row < 0) return;
   d->tracking = true;
+  int oldSelected = d->selected;
   d->selected = row;
-  Refresh(hwnd, d);
+  RefreshSelection(hwnd, d, oldSelected, d->top);
 }
 
 void OnStylusMove(HWND hwnd, ListBoxData* d, POINT pt) {
   if (!d->tracking) return;
   int row = RowAt(d, std::clamp(pt.y, 0, FullRows(hwnd, d) * d->itemHeight - 1));
   if (row < 0 || row == d->selected) return;
+  int oldSelected = d->selected;
   d->selected = row;
-  Refresh(hwnd, d);
+  RefreshSelection(hwnd, d, oldSelected, d->top);
 }
 
 void OnStylusUp(HWND hwnd, ListBoxData* d) {
@@ -228,11 +252,15 @@ void OnPaint(HWND hwnd) {
                                       GetSysColor(COLOR_WINDOW), GetSysColorBrush(COLOR_WINDOW));
   ListBoxData* d = IsWindow(hwnd) ? Data(hwnd) : nullptr;
   if (d) {
-    FillRect(dc, &rc, brush);
+    // Only the rows inside the invalid rectangle are drawn; nothing outside it would show.
+    FillRect(dc, &ps.rcPaint, brush);
     if (!IsWindowEnabled(hwnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     HGDIOBJ oldFont = SelectObject(dc, ctl::EffectiveFont(d->font));
-    int shown = FullRows(hwnd, d) + 1;  // and the partly visible row below
-    for (int i = d->top; i < d->Count() && i < d->top + shown; ++i) {
+    int height = std::max(1, d->itemHeight);
+    int first = d->top + std::max(0, int(ps.rcPaint.top)) / height;
+    int end = std::min(d->top + FullRows(hwnd, d) + 1,  // and the partly visible row below
+                       d->top + (std::max(0, int(ps.rcPaint.bottom)) + height - 1) / height);
+    for (int i = first; i < d->Count() && i < end; ++i) {
       int y = (i - d->top) * d->itemHeight;
       RECT row{0, y, rc.right, y + d->itemHeight};
       RECT textBox{kTextInset, y, rc.right, y + d->itemHeight};

@@ -219,22 +219,31 @@ std::string FamilyForFace(const wchar_t* face, bool* namedCell) {
   return name + "," + kDefaultFamily;
 }
 
+namespace {
+
+// Gives a context the platform's fixed font options, language and direction.
+void ConfigureContext(PangoContext* ctx) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  pango_cairo_context_set_font_options(ctx, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_language(ctx, pango_language_from_string("en-us"));
+  pango_context_set_base_dir(ctx, PANGO_DIRECTION_LTR);
+  pango_context_set_round_glyph_positions(ctx, TRUE);
+}
+
+}  // namespace
+
 PangoContext* SharedPangoContext() {
   static PangoContext* context = [] {
     PangoFontMap* map = pango_cairo_font_map_new();
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 96.0);
     PangoContext* ctx = pango_font_map_create_context(map);
     g_object_unref(map);  // the context keeps it
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
-    pango_cairo_context_set_font_options(ctx, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_language(ctx, pango_language_from_string("en-us"));
-    pango_context_set_base_dir(ctx, PANGO_DIRECTION_LTR);
-    pango_context_set_round_glyph_positions(ctx, TRUE);
+    ConfigureContext(ctx);
     return ctx;
   }();
   return context;
@@ -263,22 +272,25 @@ namespace qx {
 
 const PangoFontDescription* FontDescription(HFONT font) { return FaceOf(font)->desc; }
 
+PangoContext* NewPangoContext() {
+  PangoContext* ctx = pango_font_map_create_context(pango_context_get_font_map(SharedPangoContext()));
+  ConfigureContext(ctx);
+  return ctx;
+}
+
+void FollowTransform(cairo_t* cr, PangoContext* ctx, double applied[4]) {
+  if (!cr) return;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xx == applied[0] && m.yx == applied[1] && m.xy == applied[2] && m.yy == applied[3]) return;
+  pango_cairo_update_context(cr, ctx);
+  applied[0] = m.xx, applied[1] = m.yx, applied[2] = m.xy, applied[3] = m.yy;
+}
+
 PangoLayout* MakeLayout(cairo_t* cr, HFONT font) {
   PangoContext* ctx = SharedPangoContext();
-  // Updating the context marks it changed (and every layout on it stale) even when nothing
-  // differs, so it is done only when the cairo transformation's scale or rotation changes; a
-  // translation means nothing to pango, and the font options are the context's own.
-  static double applied[4] = {1, 0, 0, 1};
-  static bool updated = false;
-  if (cr) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (!updated || m.xx != applied[0] || m.yx != applied[1] || m.xy != applied[2] || m.yy != applied[3]) {
-      pango_cairo_update_context(cr, ctx);
-      applied[0] = m.xx, applied[1] = m.yx, applied[2] = m.xy, applied[3] = m.yy;
-      updated = true;
-    }
-  }
+  static double applied[4] = {kNeverApplied, kNeverApplied, kNeverApplied, kNeverApplied};
+  FollowTransform(cr, ctx, applied);
   PangoLayout* layout = pango_layout_new(ctx);
   pango_layout_set_font_description(layout, FaceOf(font)->desc);
   Font* f = LookupFont(font);

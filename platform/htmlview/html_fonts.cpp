@@ -9,30 +9,55 @@
 #include "platform/internal.h"
 
 namespace qx::html {
+
 namespace {
 
 constexpr size_t kMaxCachedWords = 50000;  // word widths kept in all fonts together (some MB)
-constexpr size_t kLongestCachedWord = 64;   // bytes; longer runs are measured each time
-constexpr size_t kMaxIdleFonts = 64;        // unused fonts kept for later pages
+constexpr size_t kMaxShapedWords = 3000;   // laid-out words kept in all fonts together
+constexpr size_t kLongestCachedWord = 64;  // bytes; longer runs are measured each time
+constexpr size_t kMaxIdleFonts = 64;       // unused fonts kept for later pages
 
 using FontKey = std::tuple<std::wstring, int, int, bool, unsigned>;
 
+}  // namespace
+
 struct FontCache {
   size_t words = 0;  // word widths held by all fonts
-  cairo_surface_t* scratchSurface = nullptr;
-  cairo_t* scratch = nullptr;  // measuring context, never painted on
+  // The view's own contexts: words are measured and kept laid out on `measuring`, which is never
+  // retargeted, so that widths do not depend on a paint; `drawing` follows the transformation
+  // of a paint that scales or rotates, where the kept layouts would not fit.
+  PangoContext* measuring = nullptr;
+  PangoContext* drawing = nullptr;
+  double drawingApplied[4] = {kNeverApplied, kNeverApplied, kNeverApplied, kNeverApplied};
+  // Kept layouts of all fonts, most recently used first.
+  std::list<std::pair<Font*, const std::string*>> shapedOrder;
   std::map<FontKey, Font*> fonts;
 };
+
+namespace {
 
 FontCache& Cache() {
   // Lives as long as the process: pages of every view share it.
   static FontCache* cache = [] {
     auto* c = new FontCache;
-    c->scratchSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    c->scratch = cairo_create(c->scratchSurface);
+    c->measuring = NewPangoContext();
+    c->drawing = NewPangoContext();
+    // Both take an image surface's font options, as a paint's context would give them.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    pango_cairo_update_context(cr, c->measuring);
+    FollowTransform(cr, c->drawing, c->drawingApplied);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
     return c;
   }();
   return *cache;
+}
+
+PangoLayout* NewLayout(PangoContext* context, const PangoFontDescription* desc) {
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, desc);
+  return layout;
 }
 
 // The first family of a CSS font-family list, without quotes, widened for the font mapping.
@@ -65,16 +90,48 @@ void DropIdleFonts(FontCache& cache) {
 
 Font::~Font() {
   Cache().words -= widths_.size();
+  while (!shaped_.empty()) DropShaped(shaped_.begin());
   if (measure_) g_object_unref(measure_);
   if (draw_) g_object_unref(draw_);
+  if (desc_) pango_font_description_free(desc_);
+}
+
+void Font::DropShaped(std::unordered_map<std::string, Shaped, WordHash, std::equal_to<>>::iterator it) {
+  Cache().shapedOrder.erase(it->second.use);
+  g_object_unref(it->second.layout);
+  shaped_.erase(it);
+}
+
+PangoLayout* Font::ShapedWord(std::string_view text) {
+  if (text.size() > kLongestCachedWord) return nullptr;
+  FontCache& cache = Cache();
+  auto it = shaped_.find(text);
+  if (it != shaped_.end()) {
+    cache.shapedOrder.splice(cache.shapedOrder.begin(), cache.shapedOrder, it->second.use);
+    return it->second.layout;
+  }
+  if (cache.shapedOrder.size() >= kMaxShapedWords) {
+    auto [font, word] = cache.shapedOrder.back();
+    font->DropShaped(font->shaped_.find(*word));
+  }
+  PangoLayout* layout = NewLayout(cache.measuring, desc_);
+  pango_layout_set_text(layout, text.data(), int(text.size()));
+  it = shaped_.emplace(std::string(text), Shaped{layout, {}}).first;
+  cache.shapedOrder.emplace_front(this, &it->first);
+  it->second.use = cache.shapedOrder.begin();
+  return layout;
 }
 
 int Font::TextWidth(std::string_view text) {
   auto it = widths_.find(text);
   if (it != widths_.end()) return it->second;
-  pango_layout_set_text(measure_, text.data(), int(text.size()));
+  PangoLayout* layout = ShapedWord(text);
+  if (!layout) {
+    layout = measure_;
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+  }
   int width = 0, height = 0;
-  pango_layout_get_pixel_size(measure_, &width, &height);
+  pango_layout_get_pixel_size(layout, &width, &height);
   if (text.size() > kLongestCachedWord) return width;
   FontCache& cache = Cache();
   if (cache.words >= kMaxCachedWords) {
@@ -87,10 +144,17 @@ int Font::TextWidth(std::string_view text) {
 }
 
 void Font::Draw(cairo_t* cr, std::string_view text, double x, double y) {
-  pango_cairo_update_layout(cr, draw_);
-  pango_layout_set_text(draw_, text.data(), int(text.size()));
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  // The kept layouts were made at the identity transformation: what the view's paints use.
+  PangoLayout* layout = m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1 ? ShapedWord(text) : nullptr;
+  if (!layout) {
+    FollowTransform(cr, Cache().drawing, Cache().drawingApplied);
+    layout = draw_;
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+  }
   cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, draw_);
+  pango_cairo_show_layout(cr, layout);
 }
 
 Font* AcquireFont(const char* faceList, int size, int weight, bool italic, unsigned decoration) {
@@ -112,10 +176,11 @@ Font* AcquireFont(const char* faceList, int size, int weight, bool italic, unsig
   std::copy(face.begin(), face.end(), lf.lfFaceName);
   HFONT hfont = CreateFontIndirectW(&lf);
   auto* font = new Font;
-  // The layouts copy the font's description, so the handle is not kept.
-  font->measure_ = MakeLayout(cache.scratch, hfont);
-  font->draw_ = MakeLayout(cache.scratch, hfont);
+  // The font's description is copied, so the handle is not kept.
+  font->desc_ = pango_font_description_copy(FontDescription(hfont));
   if (hfont) DeleteObject(hfont);
+  font->measure_ = NewLayout(cache.measuring, font->desc_);
+  font->draw_ = NewLayout(cache.drawing, font->desc_);
   font->decoration = decoration;
 
   pango_layout_set_text(font->measure_, "x", 1);

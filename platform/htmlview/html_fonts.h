@@ -1,16 +1,21 @@
-// Fonts of the HTML view: made through the platform's own font mapping and pango layouts, so a
-// page's text matches the rest of the screen, and kept for the whole process, with the widths of
-// the words already measured in each, because measuring words is most of the cost of a layout.
+// Fonts of the HTML view: made through the platform's own font mapping, so a page's text matches
+// the rest of the screen, and kept for the whole process, with the widths of the words already
+// measured in each, because measuring words is most of the cost of a layout. The words are laid
+// out on a pango context of the view's own, and the most recently used of them are kept laid
+// out, so that a paint draws what measuring shaped instead of shaping it again.
 #pragma once
 
 #include <pango/pangocairo.h>
 
 #include <cstddef>
+#include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace qx::html {
+
+struct FontCache;
 
 struct WordHash {
   using is_transparent = void;
@@ -35,9 +40,21 @@ class Font {
  private:
   friend Font* AcquireFont(const char*, int, int, bool, unsigned);
   friend void ReleaseFont(Font*);
-  PangoLayout* measure_ = nullptr;  // never retargeted, so widths do not depend on a paint
-  PangoLayout* draw_ = nullptr;     // retargeted to the cairo context of each paint
+  friend struct FontCache;
+  // A word laid out in this font, kept for drawing; `use` is its place in the cache's order.
+  struct Shaped {
+    PangoLayout* layout;
+    std::list<std::pair<Font*, const std::string*>>::iterator use;
+  };
+  // The kept layout of a word, made (and kept) when missing; null for a run too long to keep.
+  PangoLayout* ShapedWord(std::string_view text);
+  void DropShaped(std::unordered_map<std::string, Shaped, WordHash, std::equal_to<>>::iterator it);
+
+  PangoFontDescription* desc_ = nullptr;
+  PangoLayout* measure_ = nullptr;  // long runs; never retargeted, so widths do not depend on a paint
+  PangoLayout* draw_ = nullptr;     // long runs, and any text drawn scaled or rotated
   std::unordered_map<std::string, int, WordHash, std::equal_to<>> widths_;
+  std::unordered_map<std::string, Shaped, WordHash, std::equal_to<>> shaped_;
   int refs_ = 0;
 };
 
