@@ -5,14 +5,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "content/content_path.h"
+#include "platform/host.h"
 
 namespace {
 StateFileFaultHook g_faultHook = nullptr;
 
 bool Fails(StateFileStep step, const std::string& path) { return g_faultHook && g_faultHook(step, path); }
+
+// Replaced files whose new contents may still be only in memory.
+std::vector<std::string>& Unflushed() {
+  static auto* paths = new std::vector<std::string>;
+  return *paths;
+}
+
+void SyncPath(const std::string& path, int flags) {
+  int fd;
+  do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
 
 int OpenFile(const std::string& path, int flags, mode_t mode = 0644) {
   if (path.empty() || Fails(StateFileStep::Open, path)) return -1;
@@ -118,9 +136,31 @@ bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist
   std::string tmp = path + ".tmp";
   int fd = OpenFile(tmp, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, tmp, text) && fsync(fd) == 0;
+  bool ok = WriteAll(fd, tmp, text);
   ok = (close(fd) == 0) && ok;
   if (ok && (Fails(StateFileStep::Rename, path) || rename(tmp.c_str(), path.c_str()) != 0)) ok = false;
-  if (!ok) unlink(tmp.c_str());
-  return ok;
+  if (!ok) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  std::vector<std::string>& unflushed = Unflushed();
+  if (std::find(unflushed.begin(), unflushed.end(), path) == unflushed.end()) unflushed.push_back(path);
+  QxRunWhenIdle(FlushStateFiles);
+  return true;
 }
+
+void FlushStateFiles() {
+  std::vector<std::string> paths;
+  paths.swap(Unflushed());
+  std::vector<std::string> folders;
+  for (const std::string& path : paths) {
+    SyncPath(path, 0);
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  // The renames are entries of the folder: synced with it.
+  for (const std::string& folder : folders) SyncPath(folder, O_DIRECTORY);
+}
+
+size_t UnflushedStateFiles() { return Unflushed().size(); }

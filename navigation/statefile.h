@@ -1,9 +1,11 @@
 // The small text state files of the content folder ("Navigation.txt", "History.txt",
 // "Preference.txt", "Dispref.001"): whole-file reads, appends, truncation at a position, and
-// replacement that never leaves a half-written file (a temporary file beside it, renamed over it).
+// replacement that never leaves a half-written file (a temporary file beside it, renamed over it,
+// made durable when the program is idle).
 // Every operation opens, works and closes; nothing stays open between calls.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,9 +29,18 @@ bool AppendStateFile(const wchar_t* name, std::string_view text, bool create = f
 // Cuts an existing file at `length` bytes.
 bool TruncateStateFile(const wchar_t* name, long length);
 
-// Replaces the file's contents as one step: written to "<name>.tmp" beside it and renamed over it.
-// With mustExist, a missing file is left missing and false is returned.
+// Replaces the file's contents as one step: written to "<name>.tmp" beside it and renamed over it,
+// so that a killed program leaves either the old file or the new one. With mustExist, a missing
+// file is left missing and false is returned. Making the new contents durable (fsync) waits for
+// the program to be idle (FlushStateFiles), off the way from an input to its painted frame: a
+// power cut may lose the last replacement, never leave a broken file.
 bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist);
+
+// Makes the files replaced since the last flush durable: each file and its folder synced to disk.
+// Asked for as idle work by every replacement; callable directly.
+void FlushStateFiles();
+// Files replaced and not yet flushed.
+size_t UnflushedStateFiles();
 
 // Fault injection for tests: when the hook returns true for a step on a path, that step fails.
 enum class StateFileStep { Open, Read, Write, Rename, Truncate };

@@ -27,3 +27,9 @@ int QxRun(int argc, char** argv, QxWinMain winMain);
 // What closing the desktop window does (the application makes it act as its Exit command).
 // Without a handler, closing the desktop window ends the run like the script command quit.
 void QxSetDesktopCloseHandler(void (*handler)());
+
+// Work for the moments the program is idle: `task` runs once, after the screen has been presented
+// and while the program waits for input with nothing left to handle, or when the run ends,
+// whichever comes first; so it never stands between an input and its painted frame. Asking again
+// for a task that has not run yet changes nothing.
+void QxRunWhenIdle(void (*task)());

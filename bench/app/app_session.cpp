@@ -81,7 +81,7 @@ HWND Foreground() { return GetForegroundWindow(); }
 fs::path BenchTempRoot() {
   const char* tmp = getenv("TMPDIR");
   if (tmp && *tmp) return tmp;
-  if (access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  if (access("/var/tmp", W_OK) == 0) return "/var/tmp";
   return "/tmp";
 }
 

@@ -10,9 +10,8 @@
 
 #include "platform/win.h"
 
-// Folder for the run's content: TMPDIR when set, else memory-backed /dev/shm, else /tmp. The
-// state files are rewritten with fsync; on a memory-backed folder that costs nothing, so the
-// figures are the program's own work and not the disk's.
+// Folder for the run's content: TMPDIR when set, else /var/tmp, else /tmp; a folder on a real
+// disk, so that the figures include what writing the state files costs there.
 std::filesystem::path BenchTempRoot();
 
 // Removes a folder when the process ends.

@@ -32,8 +32,8 @@ const char* const kDatabases[] = {"QLXIdxMst.pdb", "QLXIdxDtl.pdb", "QLXest.pdb"
 struct Folder {
   std::string dir;
   Folder() {
-    // TMPDIR when set, else memory-backed /dev/shm: the state files are rewritten with fsync,
-    // which on a disk would make the run crawl.
+    // TMPDIR when set, else memory-backed /dev/shm: the state files are rewritten at almost
+    // every step, which on a disk would make the run crawl.
     const char* tmp = getenv("TMPDIR");
     std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string pattern = base + "/fuzz_records_XXXXXX";

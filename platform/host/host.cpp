@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,14 @@ class ScriptSource {
 };
 
 std::unique_ptr<ScriptSource> g_script;
+std::vector<void (*)()> g_idleTasks;
+
+// Runs the idle tasks asked for so far; a task may ask for more, which run at the next idle time.
+void RunIdleTasks() {
+  std::vector<void (*)()> tasks;
+  tasks.swap(g_idleTasks);
+  for (void (*task)() : tasks) task();
+}
 std::deque<qx::ScriptStep> g_steps;
 
 struct Watch {
@@ -129,6 +138,7 @@ void WaitForInput(int scriptFd) {
 // Ends the run where it stands. Windows, surfaces and fonts still alive are left to the end of the
 // process: no window procedure runs any more, as on the device when the program is stopped.
 [[noreturn]] void EndRun(int status) {
+  RunIdleTasks();
   std::fflush(stdout);
   std::fflush(stderr);
   g_presenter.reset();
@@ -178,6 +188,8 @@ void HostIdle() {
       }
       // Nothing to read yet (a script on standard input): serve the desktop meanwhile.
       g_presenter->Present();
+      RunIdleTasks();
+      if (qx::HasPendingWork()) return;
       WaitForInput(g_script->fd());
       if (qx::HasPendingWork()) return;
     }
@@ -185,6 +197,8 @@ void HostIdle() {
 
   // Without a script a headless run has nothing more to wait for.
   if (g_presenter->Headless()) qx::EndRunAsQuit();
+  RunIdleTasks();
+  if (qx::HasPendingWork()) return;
   WaitForInput(-1);
 }
 
@@ -226,6 +240,11 @@ void UnwatchDescriptor(int fd) {
 const QxOptions& QxGetOptions() { return g_options; }
 
 void QxSetDesktopCloseHandler(void (*handler)()) { qx::SetDesktopCloseHandler(handler); }
+
+void QxRunWhenIdle(void (*task)()) {
+  if (task && std::find(g_idleTasks.begin(), g_idleTasks.end(), task) == g_idleTasks.end())
+    g_idleTasks.push_back(task);
+}
 
 int QxRun(int argc, char** argv, QxWinMain winMain) {
   const char* program = argc > 0 && argv[0] ? argv[0] : "quellix";
@@ -292,6 +311,7 @@ int QxRun(int argc, char** argv, QxWinMain winMain) {
 
   wchar_t cmdLine[1] = {L'\0'};
   int status = winMain(GetModuleHandleW(nullptr), nullptr, cmdLine, SW_SHOWNORMAL);
+  RunIdleTasks();
   std::fflush(stdout);
   g_presenter.reset();
   g_script.reset();

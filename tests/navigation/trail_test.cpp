@@ -227,6 +227,21 @@ TEST_F(StateFiles, SectionStack) {
   EXPECT_FALSE(Exists("Preference.txt")) << "push and reset create nothing";
 }
 
+TEST_F(StateFiles, ReplacementsWaitForOneFlush) {
+  Write("Navigation.txt", ";M@1@0@0;T@57@3@-1;");
+  FlushStateFiles();
+  ASSERT_EQ(UnflushedStateFiles(), 0u);
+  ResetTrail(2);
+  std::string once = Read("Navigation.txt");
+  ResetTrail(2);
+  EXPECT_EQ(Read("Navigation.txt"), once) << "the new contents are there before any flush";
+  EXPECT_FALSE(Exists("Navigation.txt.tmp"));
+  EXPECT_EQ(UnflushedStateFiles(), 1u) << "a file replaced twice is flushed once";
+  FlushStateFiles();
+  EXPECT_EQ(UnflushedStateFiles(), 0u);
+  EXPECT_EQ(Read("Navigation.txt"), once);
+}
+
 bool FailRename(StateFileStep step, const std::string&) { return step == StateFileStep::Rename; }
 bool FailWrite(StateFileStep step, const std::string&) { return step == StateFileStep::Write; }
 bool FailRead(StateFileStep step, const std::string&) { return step == StateFileStep::Read; }
