@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of an optimised build and writes one JSON report.
+
+    bench/run_all.py BUILD_DIR [--out FILE] [--repetitions N] [--rounds N]
+
+Every Google Benchmark program of BUILD_DIR/bin (bench_* and platform_core_bench) runs with
+--benchmark_repetitions=N; the whole scripted run (bench/app/scripted_run.py) runs once with
+--rounds rounds. The report holds, for each benchmark, the min and median over the repetitions of
+its time (real and processor, in its own unit) and of each counter; where a benchmark measures a
+floor in the same run, its counters `ratio` (ours / floor, processor time) and `wall_ratio` are
+among them, and `floor_ratio` repeats the median ratio at the top level. Benchmarks are not part of
+the test suite: run this by hand, on a machine as quiet as you can get.
+"""
+import argparse
+import glob
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run_google_benchmark(binary, repetitions):
+    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
+                         check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+    runs = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+            continue
+        runs.setdefault(b["run_name"], []).append(b)
+    figures = {}
+    skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "family_index",
+            "per_family_instance_index", "time_unit", "iterations", "aggregate_name", "label"}
+    for name, reps in runs.items():
+        entry = {"time_unit": reps[0].get("time_unit", "ns"), "repetitions": len(reps)}
+        for key in reps[0]:
+            if key in skip or not isinstance(reps[0][key], (int, float)):
+                continue
+            values = [r[key] for r in reps if isinstance(r.get(key), (int, float))]
+            entry[key] = {"min": min(values), "median": statistics.median(values)}
+        if "ratio" in entry:
+            entry["floor_ratio"] = entry["ratio"]["median"]
+        figures[name] = entry
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build", help="an optimised build folder (RelWithDebInfo or Release)")
+    parser.add_argument("--out", default="bench-report.json")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=20)
+    args = parser.parse_args()
+
+    bindir = os.path.join(args.build, "bin")
+    programs = sorted(glob.glob(os.path.join(bindir, "bench_*")) + glob.glob(os.path.join(bindir, "*_bench")))
+    if not programs:
+        sys.exit("run_all: no benchmark programs in %s (build the optimised tree first)" % bindir)
+    report = {"benchmarks": {}, "scripted_run": None}
+    for program in programs:
+        name = os.path.basename(program)
+        print("running %s" % name, file=sys.stderr)
+        report["benchmarks"][name] = run_google_benchmark(program, args.repetitions)
+    print("running the scripted run", file=sys.stderr)
+    scripted = subprocess.run([sys.executable, os.path.join(HERE, "app", "scripted_run.py"), bindir,
+                               "--rounds", str(args.rounds)], check=True, stdout=subprocess.PIPE, text=True)
+    report["scripted_run"] = json.loads(scripted.stdout)
+    with open(args.out, "w") as f:
+        json.dump(report, f, indent=2)
+        f.write("\n")
+    print("report written to %s" % args.out, file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
