@@ -110,17 +110,6 @@ void SetSourceColor(cairo_t* cr, COLORREF color);
 // Font description of a font handle (null or a stock font: the default UI font, DejaVu Sans).
 // Owned by the font object.
 const PangoFontDescription* FontDescription(HFONT font);
-// A pango context of its own for text kept laid out apart from the GDI calls' (the HTML view's
-// words): the same fonts and options as theirs, so text looks the same everywhere. The caller
-// unrefs it.
-PangoContext* NewPangoContext();
-// Brings a context to cr's scale and rotation. Updating a context marks it changed, and every
-// layout on it lays itself out again, even when nothing differs; so this updates only when the
-// transformation's scale or rotation differs from `applied` (the last one applied; start it at
-// kNeverApplied so that the first call updates), and records it there. A translation means
-// nothing to pango.
-constexpr double kNeverApplied = __builtin_nan("");
-void FollowTransform(cairo_t* cr, PangoContext* ctx, double applied[4]);
 // A layout on cr with the font set; the caller unrefs it. The text of the GDI calls goes through
 // this; the HTML view lays its words out with the same descriptions on a context of its own.
 PangoLayout* MakeLayout(cairo_t* cr, HFONT font);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/pango_context.h"
 
 namespace qx::gdi {
 namespace {

@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/gdi/pango_context.h"
 #include "platform/htmlview/html_text.h"
 #include "platform/internal.h"
 
