@@ -65,21 +65,25 @@ const FaceAlias* AliasFor(const std::wstring& lowerFace) {
   return nullptr;
 }
 
-PangoFontMetrics* LoadMetrics(PangoFontDescription* desc) {
+// The hinted metrics of a sized description: ascent and descent in whole pixels (rounded up),
+// the cell they make, and the average character width. Zero cell when no font loads.
+struct Hinted {
+  int cell = 0, ascent = 0, descent = 0, aveCharWidth = 0;
+};
+
+Hinted HintedMetrics(PangoFontDescription* desc) {
+  Hinted h;
   PangoFont* font = pango_context_load_font(SharedPangoContext(), desc);
-  if (!font) return nullptr;
+  if (!font) return h;
   PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
   g_object_unref(font);
-  return m;
-}
-
-int HintedCell(PangoFontDescription* desc, int* ascent, int* descent) {
-  PangoFontMetrics* m = LoadMetrics(desc);
-  if (!m) return 0;
-  *ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
-  *descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
+  if (!m) return h;
+  h.ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
+  h.descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
+  h.cell = h.ascent + h.descent;
+  h.aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
   pango_font_metrics_unref(m);
-  return *ascent + *descent;
+  return h;
 }
 
 int TextWidth(PangoFontDescription* desc, const char* text) {
@@ -105,6 +109,29 @@ struct FaceRequest {
 // baseline `ascent` below a line's top. For a cell height without namedCell the size is the
 // largest on the grid whose hinted ascent + descent fits the cell, so that nothing of a glyph
 // reaches outside its line.
+// The family's cell-to-em ratio: its hinted cell at a size where hinting does not round it, as
+// kReference pixels to so many. Loading a font and reading its metrics is the costly part of
+// resolving a face, so this is measured once for each family, weight and style.
+constexpr int kReference = 1000;
+
+int ReferenceCell(const FaceRequest& r, PangoFontDescription* desc) {
+  static auto* cells = new std::map<std::string, int>;
+  std::string key = r.family + '|' + std::to_string(r.weight) + '|' + (r.italic ? 'i' : 'n');
+  auto it = cells->find(key);
+  if (it != cells->end()) return it->second;
+  PangoFontDescription* reference = pango_font_description_copy(desc);
+  pango_font_description_set_absolute_size(reference, kReference * PANGO_SCALE);
+  int cell = HintedMetrics(reference).cell;
+  pango_font_description_free(reference);
+  if (cell <= 0) cell = kReference;
+  if (cells->size() < 256) cells->emplace(key, cell);
+  return cell;
+}
+
+// Resolves a request to a sized description and GDI-style metrics: lines one cell apart, the
+// baseline `ascent` below a line's top. For a cell height without namedCell the size is the
+// largest on the grid whose hinted ascent + descent fits the cell, so that nothing of a glyph
+// reaches outside its line: the family's ratio gives the size, stepped down while it does not fit.
 std::unique_ptr<FontFace> ResolveFace(const FaceRequest& r) {
   auto face = std::make_unique<FontFace>();
   PangoFontDescription* desc = pango_font_description_new();
@@ -112,42 +139,38 @@ std::unique_ptr<FontFace> ResolveFace(const FaceRequest& r) {
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(r.weight));
   pango_font_description_set_style(desc, r.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   auto onGrid = [](long long size) { return static_cast<int>(std::max<long long>(size - size % kSizeStep, kSizeStep)); };
-  int ascent = 0, descent = 0, cell = 0, size = 0;
+  Hinted hinted;
+  int cell = 0, size = 0;
   if (r.height < 0) {
     size = onGrid(static_cast<long long>(-r.height) * PANGO_SCALE);
     pango_font_description_set_absolute_size(desc, size);
-    cell = HintedCell(desc, &ascent, &descent);
+    hinted = HintedMetrics(desc);
+    cell = hinted.cell;
     if (r.namedCell) cell = (-r.height * kNamedCellPerEmNum + kNamedCellPerEmDen / 2) / kNamedCellPerEmDen;
   } else if (r.namedCell) {
     cell = r.height;
     size = onGrid(static_cast<long long>(cell) * PANGO_SCALE * kNamedCellPerEmDen / kNamedCellPerEmNum);
     pango_font_description_set_absolute_size(desc, size);
-    HintedCell(desc, &ascent, &descent);
+    hinted = HintedMetrics(desc);
   } else {
     cell = r.height;
-    // The family's cell-to-em ratio, measured where hinting does not round it.
-    constexpr int kReference = 1000;
-    pango_font_description_set_absolute_size(desc, kReference * PANGO_SCALE);
-    int refCell = HintedCell(desc, &ascent, &descent);
-    if (refCell <= 0) refCell = kReference;
+    int refCell = ReferenceCell(r, desc);
     size = onGrid(static_cast<long long>(cell) * kReference * PANGO_SCALE / refCell);
     int lowest = size * 4 / 5;
     for (;;) {
       pango_font_description_set_absolute_size(desc, size);
-      if (HintedCell(desc, &ascent, &descent) <= cell || size - kSizeStep < lowest || size <= kSizeStep) break;
+      hinted = HintedMetrics(desc);
+      if (hinted.cell <= cell || size - kSizeStep < lowest || size <= kSizeStep) break;
       size -= kSizeStep;
     }
   }
   // The spare height of the cell (internal leading) lies above the capitals.
-  face->descent = std::min(descent, cell);
+  face->descent = std::min(hinted.descent, cell);
   face->ascent = cell - face->descent;
   face->desc = desc;
   face->emPixels = PANGO_PIXELS(size);
   face->weight = r.weight;
-  if (PangoFontMetrics* m = LoadMetrics(desc)) {
-    face->aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
-    pango_font_metrics_unref(m);
-  }
+  face->aveCharWidth = hinted.aveCharWidth;
   face->maxCharWidth = std::max(TextWidth(desc, "W"), TextWidth(desc, "M"));
   return face;
 }

@@ -1,10 +1,13 @@
 // Fonts and text: face mapping, cell heights, extents, DrawTextW's layout flags and prefixes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/internal.h"
 #include "tests/platform_gdi/canvas.h"
 
@@ -33,6 +36,72 @@ std::string LoadedFace(HFONT font, int* weight) {
   cairo_destroy(cr);
   cairo_surface_destroy(s);
   return family;
+}
+
+// A cell-height request as it was resolved before each family's ratio was kept: the ratio
+// measured at 1000 pixels for every request, then the size stepped down on the 1/16-pixel grid
+// until the hinted ascent + descent fits the cell (but not below four fifths of the first guess).
+struct ResolvedCell {
+  int ascent, descent, em, aveCharWidth;
+};
+
+ResolvedCell ResolveCellStepByStep(const wchar_t* face, int weight, int cell) {
+  bool namedCell = false;
+  std::string family = qx::gdi::FamilyForFace(face, &namedCell);
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, family.c_str());
+  pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
+  auto metrics = [&](int size, int* ascent, int* descent, int* ave) {
+    pango_font_description_set_absolute_size(desc, size);
+    PangoFont* font = pango_context_load_font(qx::gdi::SharedPangoContext(), desc);
+    PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
+    *ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
+    *descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
+    *ave = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+    pango_font_metrics_unref(m);
+    g_object_unref(font);
+    return *ascent + *descent;
+  };
+  const int step = PANGO_SCALE / 16;
+  auto onGrid = [step](long long size) { return static_cast<int>(std::max<long long>(size - size % step, step)); };
+  int ascent = 0, descent = 0, ave = 0;
+  int refCell = metrics(1000 * PANGO_SCALE, &ascent, &descent, &ave);
+  int size = onGrid(static_cast<long long>(cell) * 1000 * PANGO_SCALE / refCell);
+  int lowest = size * 4 / 5;
+  while (metrics(size, &ascent, &descent, &ave) > cell && size - step >= lowest && size > step) size -= step;
+  pango_font_description_free(desc);
+  descent = std::min(descent, cell);
+  return {cell - descent, descent, PANGO_PIXELS(size), ave};
+}
+
+// The faces the program asks for by cell height (the UI faces, the pictures' lettering, the
+// serif and fixed faces a page may name), in the weights it uses, at every cell height it uses.
+TEST(GdiFonts, CellHeightMetricsMatchTheStepByStepFit) {
+  const wchar_t* faces[] = {L"", L"DejaVu Sans Condensed", L"Times New Roman", L"Courier New"};
+  const int weights[] = {FW_NORMAL, FW_SEMIBOLD, FW_BOLD};
+  const int cells[] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 24, 34};
+  HDC dc = GetDC(nullptr);
+  for (size_t f = 0; f < std::size(faces); f++) {
+    const wchar_t* face = faces[f];
+    for (int weight : weights) {
+      for (int cell : cells) {
+        HFONT font = MakeFont(face, cell, weight);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ResolvedCell want = ResolveCellStepByStep(face, weight, cell);
+        SCOPED_TRACE(testing::Message() << "face " << f << " weight " << weight << " cell " << cell);
+        EXPECT_EQ(tm.tmHeight, cell);
+        EXPECT_EQ(tm.tmAscent, want.ascent);
+        EXPECT_EQ(tm.tmDescent, want.descent);
+        EXPECT_EQ(tm.tmInternalLeading, std::max(0, cell - want.em));
+        EXPECT_EQ(tm.tmAveCharWidth, want.aveCharWidth);
+      }
+    }
+  }
+  ReleaseDC(nullptr, dc);
 }
 
 TEST(GdiFonts, FaceNamesResolveToPinnedFamilies) {
