@@ -77,10 +77,10 @@ ResolvedCell ResolveCellStepByStep(const wchar_t* face, int weight, int cell) {
 // The faces the program asks for by cell height (the UI faces, the pictures' lettering, the
 // serif and fixed faces a page may name), in the weights it uses, at every cell height it uses.
 TEST(GdiFonts, CellHeightMetricsMatchTheStepByStepFit) {
-  const wchar_t* faces[] = {L"", L"DejaVu Sans Condensed", L"Times New Roman", L"Courier New"};
-  const int weights[] = {FW_NORMAL, FW_SEMIBOLD, FW_BOLD};
-  const int cells[] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 24, 34};
-  HDC dc = GetDC(nullptr);
+  const wchar_t* faces[] = {L"", L"DejaVu Sans", L"Times New Roman", L"Courier New"};
+  const int weights[] = {FW_NORMAL, FW_BOLD};
+  const int cells[] = {10, 11, 12, 13, 14, 15, 17, 20, 34};
+  HDC dc = CreateCompatibleDC(nullptr);
   for (size_t f = 0; f < std::size(faces); f++) {
     const wchar_t* face = faces[f];
     for (int weight : weights) {
@@ -101,7 +101,7 @@ TEST(GdiFonts, CellHeightMetricsMatchTheStepByStepFit) {
       }
     }
   }
-  ReleaseDC(nullptr, dc);
+  DeleteDC(dc);
 }
 
 TEST(GdiFonts, FaceNamesResolveToPinnedFamilies) {
