@@ -1,7 +1,7 @@
 #include "browse/list_rows.h"
 
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 HWND CreateEntryList(HWND parent, int id, int x, int y, int w, int h, int col0, int col1, HIMAGELIST images) {
   HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"",

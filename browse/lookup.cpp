@@ -10,6 +10,7 @@
 #include "content/codepage.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
+#include "monograph/document.h"
 #include "monograph/monograph.h"
 #include "navigation/history.h"
 #include "navigation/trail.h"
@@ -17,7 +18,7 @@
 #include "platform/shell.h"
 #include "render/markup.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 SCROLLINFO g_siLookup = {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 1, 4711, kLookupPage, 1, 0};
 int g_pageRecords[14];
@@ -423,7 +424,7 @@ void OpenChosenTest(int testNo, const wchar_t* name) {
   wcscpy(g_szHeading, L"Lab or Diagnostic Test (Lookup)");
   InvalidateRect(g_hwndMain, nullptr, TRUE);
   CurrentPlace.testNo = testNo;
-  AddToHistory(testNo);
+  AddTestToHistory(testNo);
   if (testNo < 0) PopLastEntryUnlessBase();
   SetPlaceCode("T");
   AppendPlace();

@@ -11,7 +11,7 @@
 #include "content/pdb.h"
 #include "platform/shell.h"
 #include "render/markup.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 std::vector<int> g_testNumbers;
 int g_nLastTest = -1;

@@ -1,5 +1,5 @@
 // Definitions of the application-wide handles and state.
-#include "shell/globals.h"
+#include "common/globals.h"
 
 #include "platform/commctrl.h"
 

@@ -8,11 +8,12 @@
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "monograph/monograph.h"
+#include "navigation/history.h"
 #include "navigation/sections.h"
 #include "platform/htmlview.h"
 #include "render/focus.h"
 #include "render/markup.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 const wchar_t kTestDatabase[] = L"QLXest.pdb";
@@ -186,4 +187,10 @@ void TestNameOf(int testNo, wchar_t* name, size_t size) {
   size_t n = std::min(fields.length[0], size - 1);
   CodePageToWideBuffer(name, fields.text[0], n);
   PdbFreeRecord(record);
+}
+
+void AddTestToHistory(int testNo) {
+  wchar_t name[kHistoryNameBuffer] = {};
+  TestNameOf(testNo, name, kHistoryNameBuffer);
+  AddToHistory(testNo, name);
 }

@@ -41,3 +41,6 @@ int SectionRowCount();
 // The display name of test `testNo` (field 0, widened, markup kept) into `name` (room for `size`
 // characters). Left unchanged when the database or the record cannot be read.
 void TestNameOf(int testNo, wchar_t* name, size_t size);
+
+// Records test `testNo` in the history under its name from the test database (AddToHistory).
+void AddTestToHistory(int testNo);

@@ -11,7 +11,7 @@
 #include "platform/htmlview.h"
 #include "render/focus.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 HWND g_hwndMonographView;
 wchar_t g_szMonographTitle[kMonographTitleMax];

@@ -4,16 +4,14 @@
 #include <algorithm>
 
 #include "content/codepage.h"
-#include "monograph/document.h"
 #include "navigation/statefile.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 const wchar_t kHistoryFile[] = L"History.txt";
 // Limits on the stored name: the first entry of a file, and every later one.
 constexpr size_t kFirstNameMax = 510;
 constexpr size_t kLaterNameMax = 100;
-constexpr size_t kNameBuffer = 512;
 
 std::string Entry(int testNo, const std::string& name, size_t nameMax) {
   return std::to_string(testNo) + "@" + name.substr(0, nameMax) + ";";
@@ -41,9 +39,7 @@ std::string HistoryWithTest(const std::string& file, int testNo, const std::stri
   return kept + Entry(testNo, name, kLaterNameMax);
 }
 
-void AddToHistory(int testNo) {
-  wchar_t name[kNameBuffer] = {};
-  TestNameOf(testNo, name, kNameBuffer);
+void AddToHistory(int testNo, const wchar_t* name) {
   std::string file;
   if (!ReadStateFile(kHistoryFile, &file)) return;
   std::string narrow = WideToCodePageString(name);

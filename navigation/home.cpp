@@ -1,10 +1,10 @@
 // Home: back to the tab of the trail's base entry.
-#include "browse/lookup.h"
+#include "navigation/replay.h"
+
+#include "common/globals.h"
 #include "navigation/sections.h"
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
-#include "shell/features.h"
-#include "shell/globals.h"
 
 void GoHome() {
   int tab = 1, item = 0;

@@ -7,7 +7,7 @@
 
 #include "navigation/sections.h"
 #include "navigation/statefile.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 const wchar_t kTrailFile[] = L"Navigation.txt";

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 // A memory drawing surface that becomes a bitmap resource.

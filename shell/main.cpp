@@ -1,6 +1,6 @@
 // The quellix program: the desktop host runs the application's WinMain.
 #include "platform/host.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "shell/startup.h"
 
 namespace {

@@ -4,13 +4,16 @@
 #include <cwchar>
 #include <iterator>
 
+#include "appendix/appendix.h"
 #include "browse/lookup.h"
+#include "browse/systems.h"
+#include "navigation/replay.h"
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "platform/shell.h"
 #include "resources/resource_ids.h"
 #include "shell/features.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 HIMAGELIST g_hMoreImages;

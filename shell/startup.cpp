@@ -4,12 +4,12 @@
 #include <cwchar>
 
 #include "content/content_path.h"
+#include "navigation/replay.h"
 #include "navigation/trail.h"
 #include "platform/host.h"
 #include "platform/htmlview.h"
 #include "resources/resource_ids.h"
-#include "shell/features.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "shell/main_window.h"
 #include "shell/startup_dialog.h"
 

@@ -4,7 +4,7 @@
 #include "navigation/statefile.h"
 #include "platform/shell.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 const wchar_t kChoiceFile[] = L"Dispref.001";

@@ -16,7 +16,7 @@
 #include "navigation/trail.h"
 #include "platform/htmlview.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "shell/startup.h"
 
 namespace fs = std::filesystem;

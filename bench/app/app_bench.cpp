@@ -46,7 +46,7 @@
 #include "platform/commctrl.h"
 #include "platform/internal.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/internal.h"
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "shell/startup.h"
 #include "shell/startup_dialog.h"
 #include "tools/qlxpack/compile.h"

@@ -18,7 +18,7 @@
 #include "app_session.h"
 #include "monograph/monograph.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/content_path.h"
+#include "monograph/document.h"
 #include "navigation/history.h"
 #include "navigation/sections.h"
 #include "navigation/trail.h"
@@ -259,8 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!updated.empty() && updated.back() == ';' && updated.find(std::to_string(testNo)) != std::string::npos);
   }
   WriteAll(p);
-  AddToHistory(int(number));
-  AddToHistory(12);
+  AddTestToHistory(int(number));
+  AddTestToHistory(12);
 
   // Start-up's reading of all of them together.
   WriteAll(p);

@@ -3,9 +3,10 @@
 
 #include "app_fixture.h"
 #include "content_fixture.h"
+#include "monograph/document.h"
 #include "navigation/history.h"
 #include "platform/commctrl.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 TEST(History, EntriesAfterATest) {
@@ -37,14 +38,14 @@ TEST_F(HistoryFile, AddToHistoryWritesAndEnablesTheButton) {
   WriteFile("Dispref.001", "2");
   Start();
   EXPECT_EQ(SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdHistory, 0), TBSTATE_INDETERMINATE);
-  AddToHistory(2);
+  AddTestToHistory(2);
   EXPECT_EQ(ReadFile("History.txt"), "2@Insulin;");
   EXPECT_EQ(SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdHistory, 0), TBSTATE_ENABLED);
-  AddToHistory(1);
-  AddToHistory(2);
+  AddTestToHistory(1);
+  AddTestToHistory(2);
   EXPECT_EQ(ReadFile("History.txt"), "1@Glucose;2@Insulin;");
   std::filesystem::remove(dir_ / "History.txt");
-  AddToHistory(1);
+  AddTestToHistory(1);
   EXPECT_FALSE(FileExists("History.txt")) << "a missing history is not created here";
 }
 }  // namespace

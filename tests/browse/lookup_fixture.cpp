@@ -6,7 +6,7 @@
 #include "content_fixture.h"
 #include "platform/commctrl.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 const char* const kIndexNames[] = {
     "Alpha one", "Beta pair", "Cardiac heading", "Delta",

@@ -10,7 +10,7 @@
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 TEST_F(LookupTest, FirstPageAndScrollLimits) {

@@ -8,7 +8,7 @@
 #include "navigation/sections.h"
 #include "platform/testing.h"
 #include "render/markup.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 class Monograph : public AppTest {

@@ -11,7 +11,7 @@
 #include "platform/commctrl.h"
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell/startup_dialog.h"
