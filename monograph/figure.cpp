@@ -9,7 +9,7 @@
 #include "render/focus.h"
 #include "render/jpeg.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 wchar_t g_szFigureName[kFigureNameMax];
 HWND g_hwndFigureView;

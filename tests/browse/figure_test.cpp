@@ -11,7 +11,7 @@
 #include "platform/htmlview.h"
 #include "platform/testing.h"
 #include "render/jpeg_write.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 
