@@ -1,7 +1,7 @@
 #include "browse/lookup_box.h"
 
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 void CreateLookupBox(HWND parent, int y) {
   HWND label = CreateWindowExW(0, L"STATIC", L"Lookup", WS_CHILD | WS_VISIBLE | SS_LEFT, 2, y, 50, 24, parent,

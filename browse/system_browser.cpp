@@ -14,7 +14,7 @@
 #include "platform/shell.h"
 #include "render/markup.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 wchar_t g_szSystemTitle[kSystemTitleMax];
 std::vector<int32_t> g_systemTests;

@@ -6,7 +6,7 @@
 
 #include "appendix/appendix.h"
 #include "browse/lookup.h"
-#include "browse/systems.h"
+#include "browse/system_browser.h"
 #include "navigation/replay.h"
 #include "navigation/trail.h"
 #include "platform/commctrl.h"

@@ -2,7 +2,6 @@
 // are not built yet: their entry points open nothing, so the main window's
 // steps on the trail and the heading run and the user stays where they are.
 #include "appendix/appendix.h"
-#include "browse/systems.h"
 #include "navigation/replay.h"
 #include "shell/features.h"
 

@@ -15,7 +15,7 @@
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "shell/main_window.h"
 
 namespace {
