@@ -12,7 +12,7 @@
 #include "render/focus.h"
 #include "render/table_markup.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 HWND g_hwndTable;
 std::wstring g_szTableCaption;

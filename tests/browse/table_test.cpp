@@ -9,7 +9,7 @@
 #include "platform/htmlview.h"
 #include "platform/testing.h"
 #include "render/table_markup.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 
