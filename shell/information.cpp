@@ -5,7 +5,7 @@
 
 #include "platform/shell.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 int g_nInfoTab = kInfoTabLegend;
 

@@ -36,7 +36,7 @@
 #include "platform/testing.h"
 #include "render/jpeg_write.h"
 #include "render/table_markup.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "shell/startup.h"
 
 namespace {

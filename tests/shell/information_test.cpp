@@ -9,7 +9,7 @@
 #include "content_fixture.h"
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "shell/features.h"
 #include "shell/information.h"
 
