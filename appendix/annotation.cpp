@@ -10,7 +10,7 @@
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "resources/resource_ids.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 const wchar_t kClassName[] = L"AnoWndClass";

@@ -19,8 +19,8 @@
 #include "render/focus.h"
 #include "render/markup.h"
 #include "resources/resource_ids.h"
-#include "shell/features.h"
-#include "shell/globals.h"
+#include "appendix/appendix.h"
+#include "common/globals.h"
 
 HWND g_hwndAppendixView;
 

@@ -5,8 +5,8 @@
 // sub-items; an HTML view shows the chosen text. Each member differs only by the data of its row
 // in the member table (browser.cpp).
 //
-// The openers (OpenAppendixA, C, D, E, F) are declared with the main window's other entry points
-// in shell/features.h.
+// The openers (OpenAppendixA, C, D, E, F) are declared with the other More-list windows
+// in appendix/appendix.h.
 #pragma once
 
 #include <string>

@@ -31,7 +31,7 @@
 #include "platform/htmlview.h"
 #include "platform/testing.h"
 #include "render/markup.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 struct MemberRun {

@@ -8,8 +8,8 @@
 #include "navigation/trail.h"
 #include "platform/htmlview.h"
 #include "platform/testing.h"
-#include "shell/features.h"
-#include "shell/globals.h"
+#include "appendix/appendix.h"
+#include "common/globals.h"
 
 namespace {
 class Annotations : public AppendixTest {

@@ -11,8 +11,8 @@
 #include "platform/htmlview.h"
 #include "platform/testing.h"
 #include "render/markup.h"
-#include "shell/features.h"
-#include "shell/globals.h"
+#include "appendix/appendix.h"
+#include "common/globals.h"
 
 namespace {
 constexpr int kListHidden = 0, kCategoryShown = 1, kSubItemShown = 2;

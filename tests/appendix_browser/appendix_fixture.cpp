@@ -7,7 +7,7 @@
 #include "platform/htmlview.h"
 #include "content_fixture.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 const CategoryRange kCategoryRanges[10] = {{1, 1}, {2, 2}, {3, 5}, {6, 6}, {7, 8},
                                            {9, 9}, {10, 9}, {10, 10}, {11, 12}, {13, 13}};
