@@ -1,5 +1,5 @@
-// The appendix windows the More list opens: the two-level appendix browsers, the organ and
-// disease panels and the bibliography.
+// The two-level appendix browsers the More list opens (the panels and the bibliography have
+// headers of their own: panels.h, bibliography.h).
 #pragma once
 
 #include "platform/win.h"
@@ -9,5 +9,3 @@ HWND OpenAppendixC(HWND parent, int major);
 HWND OpenAppendixD(HWND parent, int major, int minor);
 HWND OpenAppendixE(HWND parent, int major, int minor);
 HWND OpenAppendixF(HWND parent, int major, int minor);
-HWND OpenPanels(HWND parent, int major);
-HWND OpenBibliography(HWND parent, int major);

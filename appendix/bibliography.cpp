@@ -7,7 +7,7 @@
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "navigation/trail.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 const BibCell kBibCells[] = {
     {1104, L" A", 1, 210, L'A', L"A"},   {1105, L" B", 21, 210, L'B', L"B"},  {1106, L" C", 41, 210, L'C', L"C"},

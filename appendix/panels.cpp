@@ -8,7 +8,7 @@
 #include "content/pdb.h"
 #include "navigation/trail.h"
 #include "platform/shell.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 int g_bPanelsRaised;
 std::vector<int> g_panelRecords;

@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "appendix/appendix.h"
+#include "appendix/bibliography.h"
+#include "appendix/panels.h"
 #include "browse/lookup.h"
 #include "browse/system_browser.h"
 #include "navigation/replay.h"

@@ -1,9 +1,7 @@
-// The other windows of the More list, the History window, Back and Home replay and the exit save
+// The History window, Back and Home replay and the exit save
 // are not built yet: their entry points open nothing, so the main window's
 // steps on the trail and the heading run and the user stays where they are.
-#include "appendix/appendix.h"
 #include "navigation/replay.h"
-#include "shell/features.h"
 
 HWND OpenHistoryWindow(HWND) { return nullptr; }
 void GoBack(int) {}

@@ -5,7 +5,7 @@
 #include "content_fixture.h"
 #include "platform/commctrl.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 class MoreTest : public AppTest {
  protected:
