@@ -1,6 +1,8 @@
 // The organ/disease panels window.
 #include "appendix/panels.h"
 
+#include <cwchar>
+
 #include "appendix/panel_text.h"
 #include "browse/lookup_box.h"
 #include "content/codepage.h"
@@ -240,6 +242,34 @@ HWND OpenPanels(HWND parent, int row) {
     }
   }
   return g_hwndPanels;
+}
+
+void RestorePanelsEntry(int mode) {
+  if (g_hwndMonograph && IsWindow(g_hwndMonograph)) DestroyWindow(g_hwndMonograph);
+  g_hwndMonograph = nullptr;
+  bool missing = !g_hwndContent || !IsWindow(g_hwndContent) || g_hwndContent != g_hwndPanels;
+  if (CurrentPlace.minor < 0) {
+    if (missing) OpenPanels(g_hwndMain, CurrentPlace.major);
+    ShowWindow(g_hwndContent, SW_SHOW);
+    ShowWindow(g_hwndPanelList, SW_SHOW);
+  } else if (mode == 1) {
+    if (missing) OpenPanels(g_hwndMain, CurrentPlace.major);
+    ShowWindow(g_hwndContent, SW_SHOW);
+    PopLastEntryUnlessBase();
+    CurrentPlace.minor = 0;
+    if (CurrentPlace.testNo >= 0) AppendPlace();
+  } else {
+    if (missing) OpenPanels(g_hwndMain, CurrentPlace.major);
+    ShowWindow(g_hwndPanelText, SW_HIDE);
+    ShowWindow(g_hwndPanelList, SW_SHOW);
+    SendMessageW(g_hwndPanelList, LB_SETCURSEL, WPARAM(CurrentPlace.major), 0);
+    SetFocus(g_hwndMain);
+    CurrentPlace.testNo = -1;
+    return;
+  }
+  wcscpy(g_szHeading, L"Organ/Disease Panels");
+  InvalidateRect(g_hwndMain, nullptr, TRUE);
+  if (CurrentPlace.minor >= 0) SetFocus(g_hwndMain);
 }
 
 LRESULT PanelsWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

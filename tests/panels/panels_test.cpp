@@ -250,6 +250,29 @@ TEST_F(Panels, OpenOnARow) {
   EXPECT_EQ(ReadFile("Navigation.txt"), trail);
 }
 
+// Back over a shown panel: its entry is removed and the list returns on the panel's row.
+TEST_F(Panels, BackFromAPanelShowsTheListOnItsRow) {
+  OpenFromMore();
+  std::string base = ReadFile("Navigation.txt");
+  TapRow(2);
+  ASSERT_EQ(ReadFile("Navigation.txt"), base + "B@2@0@0;");
+  ASSERT_TRUE(IsWindowVisible(TextBox()));
+  // What Back does with a "B" entry: remove it, read it into the place, restore.
+  std::string entry;
+  long at = 0;
+  ASSERT_TRUE(PeekLastEntry(&entry, &at));
+  PopLastEntryUnlessBase();
+  ParseEntry(entry.c_str());
+  RestorePanelsEntry(0);
+  QxPump();
+  EXPECT_FALSE(IsWindowVisible(TextBox()));
+  EXPECT_TRUE(IsWindowVisible(List()));
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_EQ(ReadFile("Navigation.txt"), base);
+  EXPECT_EQ(CurrentPlace.testNo, -1);
+  EXPECT_EQ(GetFocus(), g_hwndMain);
+}
+
 TEST_F(Panels, MissingDatabaseLeavesTheListEmpty) {
   std::filesystem::remove(dir_ / "QLXAppBOD.pdb");
   OpenFromMore();
