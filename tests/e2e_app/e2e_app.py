@@ -840,7 +840,13 @@ def case_window(work):
         geo = dict(kv.split("=") for kv in e2e.xdo(env, "getwindowgeometry", "--shell", wid).stdout.split())
         check((int(geo["WIDTH"]), int(geo["HEIGHT"])) == (240 * scale, 320 * scale),
               "the window is the device screen times %d: %sx%s" % (scale, geo["WIDTH"], geo["HEIGHT"]))
-        title = e2e.xdo(env, "getwindowname", wid).stdout.strip()
+        # The title is set once the first frame is drawn, which may come after the window is mapped.
+        deadline = time.monotonic() + 15.0
+        while True:
+            title = e2e.xdo(env, "getwindowname", wid).stdout.strip()
+            if title == "Quellix" or time.monotonic() >= deadline:
+                break
+            time.sleep(0.1)
         check(title == "Quellix", "the window title follows the navigation bar: %r" % title)
 
         def click(point):
