@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "content/content_path.h"
@@ -14,6 +16,16 @@
 
 namespace {
 StateFileFaultHook g_faultHook = nullptr;
+
+// The open StateFileEdit's file and its contents so far.
+struct OpenEdit {
+  std::wstring name;
+  std::string text;
+  bool changed = false;
+};
+OpenEdit* g_edit = nullptr;
+
+OpenEdit* EditOf(const wchar_t* name) { return g_edit && name && g_edit->name == name ? g_edit : nullptr; }
 
 bool Fails(StateFileStep step, const std::string& path) { return g_faultHook && g_faultHook(step, path); }
 
@@ -66,6 +78,10 @@ bool StateFileExists(const wchar_t* name) {
 }
 
 bool ReadStateFile(const wchar_t* name, std::string* out) {
+  if (OpenEdit* edit = EditOf(name)) {
+    *out = edit->text;
+    return true;
+  }
   std::string path = StateFilePath(name);
   int fd = OpenFile(path, O_RDONLY);
   if (fd < 0) return false;
@@ -84,6 +100,7 @@ bool ReadStateFile(const wchar_t* name, std::string* out) {
 }
 
 long StateFileSize(const wchar_t* name) {
+  if (OpenEdit* edit = EditOf(name)) return long(edit->text.size());
   std::string path = StateFilePath(name);
   int fd = OpenFile(path, O_RDONLY);
   if (fd < 0) return -1;
@@ -95,6 +112,12 @@ long StateFileSize(const wchar_t* name) {
 
 long ReadStateFileAt(const wchar_t* name, long offset, char* buf, long n) {
   if (offset < 0 || n < 0) return -1;
+  if (OpenEdit* edit = EditOf(name)) {
+    if (size_t(offset) >= edit->text.size()) return 0;
+    size_t count = std::min(size_t(n), edit->text.size() - size_t(offset));
+    memcpy(buf, edit->text.data() + offset, count);
+    return long(count);
+  }
   std::string path = StateFilePath(name);
   int fd = OpenFile(path, O_RDONLY);
   if (fd < 0) return -1;
@@ -110,25 +133,50 @@ long ReadStateFileAt(const wchar_t* name, long offset, char* buf, long n) {
 }
 
 bool AppendStateFile(const wchar_t* name, std::string_view text, bool create) {
+  if (OpenEdit* edit = EditOf(name)) {
+    edit->text.append(text);
+    edit->changed = true;
+    return true;
+  }
   std::string path = StateFilePath(name);
   int fd = OpenFile(path, O_WRONLY | O_APPEND | (create ? O_CREAT : 0));
   if (fd < 0) return false;
+  // The text goes in one write; should it not all go, the file is cut back to its old end.
+  struct stat st;
+  bool sized = fstat(fd, &st) == 0;
   bool ok = WriteAll(fd, path, text);
+  if (!ok && sized) {
+    while (ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+    }
+  }
   ok = (close(fd) == 0) && ok;
   return ok;
 }
 
 bool TruncateStateFile(const wchar_t* name, long length) {
-  std::string path = StateFilePath(name);
   if (length < 0) return false;
-  int fd = OpenFile(path, O_WRONLY);
-  if (fd < 0) return false;
-  bool ok = !Fails(StateFileStep::Truncate, path) && ftruncate(fd, off_t(length)) == 0;
-  close(fd);
-  return ok;
+  if (OpenEdit* edit = EditOf(name)) {
+    if (size_t(length) < edit->text.size()) {
+      edit->text.resize(size_t(length));
+      edit->changed = true;
+    }
+    return true;
+  }
+  std::string path = StateFilePath(name);
+  if (Fails(StateFileStep::Truncate, path)) return false;
+  std::string text;
+  if (!ReadStateFile(name, &text)) return false;
+  if (size_t(length) >= text.size()) return true;
+  text.resize(size_t(length));
+  return ReplaceStateFile(name, text, true);
 }
 
 bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist) {
+  if (OpenEdit* edit = EditOf(name)) {
+    edit->text.assign(text);
+    edit->changed = true;
+    return true;
+  }
   std::string path = StateFilePath(name);
   if (path.empty()) return false;
   struct stat st;
@@ -164,3 +212,19 @@ void FlushStateFiles() {
 }
 
 size_t UnflushedStateFiles() { return Unflushed().size(); }
+
+StateFileEdit::StateFileEdit(const wchar_t* name) {
+  if (g_edit || !name) return;
+  auto edit = std::make_unique<OpenEdit>();
+  edit->name = name;
+  if (!ReadStateFile(name, &edit->text)) return;
+  g_edit = edit.release();
+  active_ = true;
+}
+
+StateFileEdit::~StateFileEdit() {
+  if (!active_) return;
+  std::unique_ptr<OpenEdit> edit(g_edit);
+  g_edit = nullptr;
+  if (edit->changed) ReplaceStateFile(edit->name.c_str(), edit->text, true);
+}

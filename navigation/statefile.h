@@ -1,8 +1,11 @@
 // The small text state files of the content folder ("Navigation.txt", "History.txt",
 // "Preference.txt", "Dispref.001"): whole-file reads, appends, truncation at a position, and
-// replacement that never leaves a half-written file (a temporary file beside it, renamed over it,
-// made durable when the program is idle).
-// Every operation opens, works and closes; nothing stays open between calls.
+// replacement. Every change is one step that a crash (even a kill) leaves done or not done: a
+// replacement writes a temporary file beside the file and renames it over it, an append adds its
+// text whole or not at all, a truncation is a replacement by the kept part. A change made of
+// several steps is grouped by a StateFileEdit into one replacement. Replaced files are made durable
+// when the program is idle. Every operation opens, works and closes; nothing stays open between
+// calls.
 #pragma once
 
 #include <cstddef>
@@ -23,10 +26,11 @@ long StateFileSize(const wchar_t* name);
 // Reads up to `n` bytes at `offset`; returns the count read, -1 on failure.
 long ReadStateFileAt(const wchar_t* name, long offset, char* buf, long n);
 
-// Appends to an existing file (create = false) or creates it when missing (create = true).
+// Appends to an existing file (create = false) or creates it when missing (create = true). The
+// text is added whole or not at all.
 bool AppendStateFile(const wchar_t* name, std::string_view text, bool create = false);
 
-// Cuts an existing file at `length` bytes.
+// Cuts an existing file at `length` bytes (a replacement by its first `length` bytes).
 bool TruncateStateFile(const wchar_t* name, long length);
 
 // Replaces the file's contents as one step: written to "<name>.tmp" beside it and renamed over it,
@@ -41,6 +45,20 @@ bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist
 void FlushStateFiles();
 // Files replaced and not yet flushed.
 size_t UnflushedStateFiles();
+// Groups the changes made to one state file while it lives into one replacement when it ends:
+// the reads and changes of the file in between see and change a copy held in memory, and the
+// file holds either what it held before the group or everything the group did. Without a
+// readable file, or inside another group, the changes go to the file one by one as usual.
+class StateFileEdit {
+ public:
+  explicit StateFileEdit(const wchar_t* name);
+  ~StateFileEdit();
+  StateFileEdit(const StateFileEdit&) = delete;
+  StateFileEdit& operator=(const StateFileEdit&) = delete;
+
+ private:
+  bool active_ = false;
+};
 
 // Fault injection for tests: when the hook returns true for a step on a path, that step fails.
 enum class StateFileStep { Open, Read, Write, Rename, Truncate };

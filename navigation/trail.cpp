@@ -17,6 +17,8 @@ const wchar_t kPreferenceFile[] = L"Preference.txt";
 
 Place CurrentPlace = {"M", 0, 0, 0};
 
+TrailEdit::TrailEdit() : edit_(kTrailFile) {}
+
 void SetPlaceCode(const char* code) {
   snprintf(CurrentPlace.code, sizeof CurrentPlace.code, "%s", code ? code : "");
 }
@@ -42,16 +44,17 @@ void InitNavigationFiles() {
   CurrentPlace.minor = 0;
   CurrentPlace.testNo = 0;
 
-  if (!StateFileExists(kHistoryFile)) AppendStateFile(kHistoryFile, "", true);
+  // Missing files are created whole (a replacement), so a crash never leaves one empty.
+  if (!StateFileExists(kHistoryFile)) ReplaceStateFile(kHistoryFile, "", false);
   SetToolbarButton(kCmdHistory, StateFileSize(kHistoryFile) > 0);
 
   if (!StateFileExists(kPreferenceFile)) {
-    AppendStateFile(kPreferenceFile, ";", true);
+    ReplaceStateFile(kPreferenceFile, ";", false);
   } else {
     PopSection();
   }
 
-  if (!StateFileExists(kTrailFile)) AppendStateFile(kTrailFile, ";M@1@0@0;", true);
+  if (!StateFileExists(kTrailFile)) ReplaceStateFile(kTrailFile, ";M@1@0@0;", false);
 }
 
 void AppendPlace() {
@@ -179,6 +182,7 @@ void ParseEntry(const char* entry) {
 }
 
 int SettleSystemEntry(int replace) {
+  TrailEdit edit;
   std::string entry;
   long position;
   if (!PeekLastEntry(&entry, &position)) return 1;

@@ -6,6 +6,8 @@
 // "M" entry; its reset form (";M@1@0@0;") is exactly 9 bytes, which the resume relies on.
 #pragma once
 
+#include "navigation/statefile.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,17 @@ int32_t DecimalValue(const char* text);
 // Creates the missing state files, sets CurrentPlace to ("M", 0, 0, 0), sets the History button
 // by whether "History.txt" is empty, and pops the section stack of an existing "Preference.txt".
 void InitNavigationFiles();
+
+// Groups the trail changes made while it lives (pops, appends) into one replacement of the file,
+// so that a crash leaves the trail as it was before or as it is after, never without its base
+// entry. Every change of the trail made of more than one step runs inside one.
+class TrailEdit {
+ public:
+  TrailEdit();
+
+ private:
+  StateFileEdit edit_;
+};
 
 // Appends CurrentPlace as a new entry (the file must exist).
 void AppendPlace();

@@ -191,11 +191,14 @@ void OpenMoreRow(HWND hwnd, int row) {
   ShowWindow(MoreList(), SW_HIDE);
   SetToolbarButton(kCmdBack, true);
 
-  PopLastEntry();
-  SetPlaceCode("M");
-  CurrentPlace.major = 2;
-  CurrentPlace.minor = row;
-  AppendPlace();
+  {
+    TrailEdit edit;  // the base entry is replaced, never removed
+    PopLastEntry();
+    SetPlaceCode("M");
+    CurrentPlace.major = 2;
+    CurrentPlace.minor = row;
+    AppendPlace();
+  }
   CurrentPlace.major = 0;
   CurrentPlace.minor = 0;
   CurrentPlace.testNo = r.testNo;

@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "content/content_path.h"
+#include "kill_steps.h"
 #include "navigation/sections.h"
 #include "navigation/statefile.h"
 #include "navigation/trail.h"
@@ -259,5 +262,34 @@ TEST_F(StateFiles, FailedStepsLoseNothing) {
   PopLastEntry();
   SetStateFileFaultHook(nullptr);
   EXPECT_EQ(Read("Navigation.txt"), ";M@1@0@0;T@57@3@-1;") << "a failed read stops the scan";
+}
+
+// A kill at any step of a change of several steps leaves the file as it was or as the change
+// leaves it: the body-system entry settled, a trail file created at the first start, a section
+// pushed and popped.
+TEST_F(StateFiles, KillAtAnyStepLeavesTheOldOrTheNewFile) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* before;  // nullptr: missing
+    std::function<void()> change;
+    std::set<std::string> allowed;
+  } cases[] = {
+      {"system entry settled", "Navigation.txt", ";M@2@0@0;S@0@0@0;", [] { SettleSystemEntry(1); },
+       {";M@2@0@0;S@0@0@0;", ";M@2@0@0;S@0@1@0;"}},
+      {"trail popped", "Navigation.txt", ";M@1@0@0;T@3@1@-1;", [] { PopLastEntry(); }, {";M@1@0@0;T@3@1@-1;", ";M@1@0@0;"}},
+      {"first start", "Navigation.txt", nullptr, [] { InitNavigationFiles(); }, {"<missing>", ";M@1@0@0;"}},
+      {"section popped", "Preference.txt", ";2;5;", [] { PopSection(); }, {";2;5;", ";2;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int kills = killsteps::KillAtEveryStep(
+        [&] {
+          fs::remove(dir_ / c.file);
+          if (c.before) Write(c.file, c.before);
+        },
+        c.change, [&] { return Exists(c.file) ? Read(c.file) : std::string("<missing>"); }, c.allowed);
+    EXPECT_GT(kills, 0);
+  }
 }
 }  // namespace
