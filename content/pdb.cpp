@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/win.h"
 
@@ -14,7 +16,31 @@ namespace {
 
 constexpr size_t kCountOffset = 76;
 
-void ShowRecordError(unsigned n) {
+// A database (a file on disk, as last modified) and the user action in which it told its first
+// unreadable record.
+struct ToldDatabase {
+  dev_t device;
+  ino_t inode;
+  struct timespec modified;
+  DWORD action;
+};
+
+// Tells "Record No. : n" unless the same database has told one already during this user
+// action: a damaged database shows its first unreadable record, the others are passed over.
+void ShowRecordError(FILE* db, unsigned n) {
+  static std::vector<ToldDatabase> told;
+  DWORD action = QxUserActionCount();
+  told.erase(std::remove_if(told.begin(), told.end(), [action](const ToldDatabase& t) { return t.action != action; }),
+             told.end());
+  struct stat st;
+  if (fstat(fileno(db), &st) == 0) {
+    for (const ToldDatabase& t : told) {
+      if (t.device == st.st_dev && t.inode == st.st_ino && t.modified.tv_sec == st.st_mtim.tv_sec &&
+          t.modified.tv_nsec == st.st_mtim.tv_nsec)
+        return;
+    }
+    told.push_back(ToldDatabase{st.st_dev, st.st_ino, st.st_mtim, action});
+  }
   wchar_t text[40];
   swprintf(text, 40, L"Record No. : %d", int(n));
   MessageBoxW(nullptr, text, L"Error", MB_OK);
@@ -79,9 +105,11 @@ int PdbClose(FILE* db) {
 }
 
 unsigned PdbRecordCount(FILE* db) {
-  unsigned char header[kPdbHeaderSize];
-  if (!db || !ReadAt(db, 0, header, sizeof header)) return 0;
-  return (unsigned(header[kCountOffset]) << 8) | header[kCountOffset + 1];
+  // The header and the first entry in one read; a file too short for the entry has no record.
+  unsigned char head[kPdbHeaderSize + kPdbEntrySize];
+  if (!db || !ReadAt(db, 0, head, sizeof head)) return 0;
+  long size = FileSize(db);
+  return size < 0 ? 0 : PdbRecordCountOf(head, sizeof head, uint64_t(size));
 }
 
 unsigned char* PdbReadRecord(FILE* db, unsigned n) {
@@ -90,14 +118,14 @@ unsigned char* PdbReadRecord(FILE* db, unsigned n) {
   int where = LocateRecord(db, n, &start, &length);
   if (where == 0) return nullptr;
   if (where < 0 || length == 0) {
-    ShowRecordError(n);
+    ShowRecordError(db, n);
     return nullptr;
   }
   unsigned char* record = static_cast<unsigned char*>(malloc(size_t(length)));
   if (!record) return nullptr;
   if (!ReadAt(db, start, record, size_t(length))) {
     free(record);
-    ShowRecordError(n);
+    ShowRecordError(db, n);
     return nullptr;
   }
   return record;
@@ -141,10 +169,21 @@ uint32_t BigEndian32At(const void* p) {
   return BigEndian32(v);
 }
 
-unsigned PdbRecordCountOf(const unsigned char* image, size_t size) {
-  if (!image || size < kPdbHeaderSize) return 0;
-  return (unsigned(image[kCountOffset]) << 8) | image[kCountOffset + 1];
+unsigned PdbRecordCountOf(const unsigned char* head, size_t headSize, uint64_t fileSize) {
+  if (!head || headSize < kPdbHeaderSize) return 0;
+  unsigned claimed = (unsigned(head[kCountOffset]) << 8) | head[kCountOffset + 1];
+  // The entries end where the first record's data begins (when entry 1 says so sensibly), and
+  // at the latest at the end of the file.
+  uint64_t end = fileSize;
+  if (headSize >= kPdbHeaderSize + kPdbEntrySize) {
+    uint64_t first = BigEndian32At(head + kPdbHeaderSize);
+    if (first >= kPdbHeaderSize + kPdbEntrySize && first < end) end = first;
+  }
+  uint64_t fit = end > kPdbHeaderSize ? (end - kPdbHeaderSize) / kPdbEntrySize : 0;
+  return unsigned(std::min<uint64_t>(claimed, fit));
 }
+
+unsigned PdbRecordCountOf(const unsigned char* image, size_t size) { return PdbRecordCountOf(image, size, size); }
 
 int PdbRecordBounds(const unsigned char* image, size_t size, unsigned n, size_t* start, size_t* length,
                     bool* broken) {

@@ -23,13 +23,16 @@ FILE* PdbOpen(const char* path);
 // Closes the stream: 1 when it closed cleanly, 0 after the message "Error Closing Database".
 int PdbClose(FILE* db);
 
-// N, the record count of the header; 0 for a file too short to hold a header.
+// N, the number of records the database holds: the count its header claims, but no more than
+// the entries that fit between the header and the first record's data (or the end of the file);
+// 0 for a file too short to hold a header.
 unsigned PdbRecordCount(FILE* db);
 
 // A new record buffer (exactly the record's length, no terminator) holding record n's stored
 // bytes, or null. Records above N and record 0 give null without a message. A record that is
 // empty, or whose bounds are broken (offset beyond the end of the file, entries out of order, a
-// short read) gives null after the message "Record No. : n". Release it with PdbFreeRecord.
+// short read) gives null after the message "Record No. : n", told once per database and user
+// action (the database's first unreadable record). Release it with PdbFreeRecord.
 unsigned char* PdbReadRecord(FILE* db, unsigned n);
 
 // Record n's length in bytes: 0 for record 0, records above N and records PdbReadRecord refuses.
@@ -59,5 +62,7 @@ uint32_t BigEndian32At(const void* p);
 int PdbRecordBounds(const unsigned char* image, size_t size, unsigned n, size_t* start, size_t* length,
                     bool* broken = nullptr);
 
-// N of a database image in memory.
+// N of a database image in memory, by the rule of PdbRecordCount.
 unsigned PdbRecordCountOf(const unsigned char* image, size_t size);
+// The same from the first `headSize` bytes of a file of `fileSize` bytes.
+unsigned PdbRecordCountOf(const unsigned char* head, size_t headSize, uint64_t fileSize);

@@ -386,6 +386,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 BOOL IsDialogMessageW(HWND dlg, LPMSG msg);
 DWORD GetTickCount();
+// Not a handheld call: how many user actions (stylus-downs and key presses, except those that
+// answer a message box) the platform has taken so far. Readers of damaged files use it to tell
+// the user once per action rather than once per bad record.
+DWORD QxUserActionCount();
 
 // Accelerators
 #define FVIRTKEY 0x01

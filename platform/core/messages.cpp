@@ -21,6 +21,16 @@ bool g_stylusDown = false;
 HWND g_stylusTarget = nullptr;
 bool g_stylusNonClient = false;
 
+// User actions taken so far (QxUserActionCount).
+DWORD g_userActions = 0;
+
+// Counts an input aimed at `target` as a user action unless it answers a message box.
+void CountUserAction(HWND target) {
+  Window* top = Find(TopLevelOf(target));
+  if (top && top->cls && top->cls->name == QX_MESSAGEBOX_CLASS) return;
+  ++g_userActions;
+}
+
 // A drag of a window scroll bar's thumb.
 struct ThumbDrag {
   HWND hwnd = nullptr;
@@ -267,6 +277,8 @@ LRESULT DispatchMessageW(const MSG* msg) {
 
 DWORD GetTickCount() { return NowMs(); }
 
+DWORD QxUserActionCount() { return g_userActions; }
+
 short GetKeyState(int vk) {
   bool down = (vk == VK_CONTROL && g_keyCtrl) || (vk == VK_SHIFT && g_keyShift);
   return down ? static_cast<short>(0x8000) : 0;
@@ -439,6 +451,7 @@ bool HasPendingWork() {
 void StylusDown(int x, int y) {
   using namespace core;
   POINT pt{x, y};
+  CountUserAction(GetCapture() ? GetCapture() : HitTest(pt));
   g_stylusDown = true;
   g_stylusNonClient = false;
   HWND target = GetCapture();
@@ -498,6 +511,7 @@ bool StylusIsDown() { return core::g_stylusDown; }
 
 void KeyDown(UINT vk, bool ctrl, bool shift) {
   HWND target = core::KeyTarget();
+  core::CountUserAction(target);
   if (target) core::Post(target, WM_KEYDOWN, vk, core::KeyFlags(ctrl, shift));
 }
 
@@ -508,6 +522,7 @@ void KeyUp(UINT vk) {
 
 void CharTyped(wchar_t ch) {
   HWND target = core::KeyTarget();
+  core::CountUserAction(target);
   if (target) core::Post(target, WM_CHAR, static_cast<WPARAM>(ch), core::KeyFlags(false, false));
 }
 

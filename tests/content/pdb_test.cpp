@@ -49,11 +49,12 @@ class PdbTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
+  // Each image is a database of its own, in a file of its own.
   FILE* Open(const std::string& image) {
-    std::string path = (dir_ / "t.pdb").string();
-    std::ofstream(path, std::ios::binary).write(image.data(), std::streamsize(image.size()));
+    path_ = (dir_ / ("t" + std::to_string(++files_) + ".pdb")).string();
+    std::ofstream(path_, std::ios::binary).write(image.data(), std::streamsize(image.size()));
     if (db_) PdbClose(db_);
-    db_ = PdbOpen(path.c_str());
+    db_ = PdbOpen(path_.c_str());
     return db_;
   }
 
@@ -79,6 +80,8 @@ class PdbTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  std::string path_;
+  int files_ = 0;
   FILE* db_ = nullptr;
 };
 
@@ -197,6 +200,66 @@ TEST_F(PdbTest, BrokenBoundsMakeTheRecordUnreadable) {
     EXPECT_EQ(PdbRecordSize(db_, c.record), 0u) << c.what;
     EXPECT_EQ(Messages(), std::vector<std::wstring>{L"Record No. : " + std::to_wstring(c.record)}) << c.what;
   }
+}
+
+// The record count is the number of entries the file holds: no more than fit between the header
+// and the first record's data, or the end of the file when that offset is no use.
+TEST_F(PdbTest, CountIsTheEntriesTheFileHolds) {
+  const std::string two = PdbImage("t.pdb", {"one", "two"});
+  std::string claims70 = two;
+  claims70[77] = 70;
+  const unsigned base = unsigned(kPdbHeaderSize + 2 * kPdbEntrySize);
+  struct Case {
+    const char* what;
+    std::string image;
+    unsigned count;
+  } cases[] = {
+      {"as claimed", two, 2},
+      {"claims 70, holds 2 entries before the first record", claims70, 2},
+      {"claims 70, first offset beyond the file: entries up to the end",
+       RawImage(70, {0xFFFFFF00u, base}, Stored("ab")), 2},
+      {"claims 70, first offset inside the header: entries up to the end",
+       RawImage(70, {4, base}, Stored("ab")), 2},
+      {"claims 1 of 2", RawImage(1, {base, base + 1}, Stored("ab")), 1},
+      {"header and a part of an entry", RawImage(3, {base}, "").substr(0, kPdbHeaderSize + 5), 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Open(c.image)) << c.what;
+    EXPECT_EQ(PdbRecordCount(db_), c.count) << c.what;
+    EXPECT_EQ(PdbRecordCountOf(reinterpret_cast<const unsigned char*>(c.image.data()), c.image.size()), c.count)
+        << c.what;
+    EXPECT_EQ(Read(c.count + 1), "<null>") << c.what;
+  }
+  ASSERT_TRUE(Open(claims70));
+  EXPECT_EQ(Read(2), "two") << "the last entry held runs to the end of the file";
+  EXPECT_TRUE(Messages().empty()) << "no record past the entries held is tried";
+}
+
+// A database whose every record is broken tells its first unreadable record once per user
+// action; the other records are passed over in silence.
+TEST_F(PdbTest, UnreadableRecordsAreToldOncePerDatabaseAndUserAction) {
+  const unsigned size = unsigned(kPdbHeaderSize + 5 * kPdbEntrySize);
+  std::vector<uint32_t> beyond(5, size + 100);
+  ASSERT_TRUE(Open(RawImage(5, beyond, "")));
+  std::string other = (dir_ / "u.pdb").string();
+  std::ofstream(other, std::ios::binary) << RawImage(2, {size + 7, size + 9}, "");
+  FILE* second = PdbOpen(other.c_str());
+  ASSERT_TRUE(second);
+  for (unsigned n = 1; n <= 5; n++) EXPECT_EQ(Read(n), "<null>");
+  EXPECT_EQ(PdbReadRecord(second, 2), nullptr);
+  EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Record No. : 1", L"Record No. : 2"}))
+      << "one message for each database";
+  // Opening the same database again within the action tells nothing more.
+  PdbClose(db_);
+  db_ = PdbOpen(path_.c_str());
+  ASSERT_TRUE(db_);
+  EXPECT_EQ(Read(3), "<null>");
+  EXPECT_TRUE(Messages().empty());
+  // The next user action tells it again, once.
+  QxTap(5, 5);
+  for (unsigned n = 5; n >= 1; n--) EXPECT_EQ(Read(n), "<null>");
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{L"Record No. : 5"});
+  PdbClose(second);
 }
 
 TEST_F(PdbTest, ShortFilesHaveNoRecords) {
