@@ -10,8 +10,8 @@
 //
 // Stylus: a stylus-down on a row selects and focuses it, takes the keyboard focus and then
 // notifies the parent with NM_CLICK carrying the row and the column under the stylus (row −1 on
-// empty space, which also clears the selection). A point right of the last column counts as
-// the last column.
+// empty space, which also clears the selection; the column is reported there too). A point right
+// of the last column counts as the last column.
 // Keys: LVN_KEYDOWN reaches the parent before the control acts on the key; the up and down arrows
 // then move the focused and selected row within the rows present (and, when the list may not
 // scroll, within the rows shown).
@@ -108,8 +108,7 @@ int HitTest(HWND hwnd, ListView* lv, POINT pt, int* column, UINT* flags) {
   RECT client{};
   GetClientRect(hwnd, &client);
   if (pt.x < 0 || pt.y < 0 || pt.x >= client.right || pt.y >= client.bottom) return -1;
-  int row = lv->top + pt.y / ItemHeight(lv);
-  if (row >= RowCount(lv)) return -1;
+  // The column is the one whose x-range holds the point, whether or not a row is under it.
   int col = 0, x = 0;
   int ncols = std::max(1, static_cast<int>(lv->columns.size()));
   for (int c = 0; c < static_cast<int>(lv->columns.size()); ++c) {
@@ -118,6 +117,8 @@ int HitTest(HWND hwnd, ListView* lv, POINT pt, int* column, UINT* flags) {
     col = std::min(c + 1, ncols - 1);
   }
   *column = col;
+  int row = lv->top + pt.y / ItemHeight(lv);
+  if (row >= RowCount(lv)) return -1;
   int cx = 0, cy = 0;
   bool onIcon = col == 0 && lv->smallImages && ImageList_GetIconSize(lv->smallImages, &cx, &cy) &&
                 pt.x < kTextPadding + cx;
@@ -308,7 +309,7 @@ void OnStylusDown(HWND hwnd, ListView* lv, POINT pt) {
   }
   NMLISTVIEW nm{};
   nm.iItem = row;
-  nm.iSubItem = row >= 0 ? column : -1;
+  nm.iSubItem = column;
   nm.ptAction = pt;
   Notify(hwnd, &nm.hdr, NM_CLICK);
 }

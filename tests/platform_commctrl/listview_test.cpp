@@ -121,7 +121,8 @@ TEST(ListView, TapReportsRowAndColumnAtStylusDown) {
       {20, RowCenterY(0), 0, 0, "first row, text column"},
       {150, RowCenterY(4), 4, 0, "fifth row, far end of column 0"},
       {218, RowCenterY(2), 2, 1, "column 1 (the » column)"},
-      {100, RowCenterY(7), -1, -1, "below the last row"},
+      {100, RowCenterY(7), -1, 0, "below the last row, in column 0"},
+      {218, RowCenterY(7), -1, 1, "below the last row, in column 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,9 +131,7 @@ TEST(ListView, TapReportsRowAndColumnAtStylusDown) {
     auto clicks = LogOf(WM_NOTIFY, NM_CLICK);
     ASSERT_EQ(clicks.size(), 1u) << "NM_CLICK comes with the stylus-down";
     EXPECT_EQ(clicks[0].item, c.row);
-    if (c.row >= 0) {
-      EXPECT_EQ(clicks[0].sub, c.column);
-    }
+    EXPECT_EQ(clicks[0].sub, c.column) << "the column under the stylus, with or without a row";
     ASSERT_TRUE(QxCommand("up " + std::to_string(c.x) + " " + std::to_string(c.y)));
     EXPECT_EQ(LogOf(WM_NOTIFY, NM_CLICK).size(), 1u) << "the release adds nothing";
     EXPECT_EQ(l.Next(LVNI_SELECTED), c.row);
