@@ -51,7 +51,8 @@ int MaxTop(HWND hwnd, const ListBoxData* d) { return std::max(0, d->Count() - Fu
 
 void UpdateScrollBar(HWND hwnd, const ListBoxData* d) {
   if (!(Style(hwnd) & WS_VSCROLL)) return;
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, d->Count() - 1),
+  UINT keep = (Style(hwnd) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0, std::max(0, d->Count() - 1),
                 (UINT)FullRows(hwnd, d), d->top, 0};
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }

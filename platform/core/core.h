@@ -57,6 +57,7 @@ struct Window {
   int paintDepth = 0;  // > 0 while its WM_PAINT is being handled
 
   SCROLLINFO vscroll{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
+  bool vscrollHidden = false;  // WS_VSCROLL, but nothing to scroll: the bar is not shown
 
   // Dialogs and message boxes
   DLGPROC dlgProc = nullptr;

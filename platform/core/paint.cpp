@@ -271,8 +271,19 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL redraw) {
   if (si->fMask & SIF_PAGE) s.nPage = si->nPage;
   if (si->fMask & SIF_POS) s.nPos = si->nPos;
   s.nPos = ClampedPos(s, s.nPos);
+  // The bar shows only while there is something to scroll, unless SIF_DISABLENOSCROLL keeps it
+  // (greyed). Showing or hiding it changes the client width, which the window is told.
+  bool hide = (w->style & WS_VSCROLL) && qx::ScrollBarMaxPos(s) <= s.nMin && !(si->fMask & SIF_DISABLENOSCROLL);
+  if (hide != w->vscrollHidden) {
+    w->vscrollHidden = hide;
+    int pos = s.nPos;
+    RECT client = ClientInSurface(w);
+    SendMessageW(hwnd, WM_SIZE, 0, MAKELPARAM(client.right - client.left, client.bottom - client.top));
+    InvalidateRect(hwnd, nullptr, TRUE);
+    if (!(w = Find(hwnd))) return pos;
+  }
   PaintNonClient(w);
-  return s.nPos;
+  return w->vscroll.nPos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO si) {

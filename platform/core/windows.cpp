@@ -81,7 +81,7 @@ Window* Find(HWND hwnd) {
 std::vector<HWND>& TopLevelZOrder() { return g_topLevel; }
 
 int BorderWidth(const Window* w) { return (w->style & WS_BORDER) ? 1 : 0; }
-bool HasVScroll(const Window* w) { return (w->style & WS_VSCROLL) != 0; }
+bool HasVScroll(const Window* w) { return (w->style & WS_VSCROLL) != 0 && !w->vscrollHidden; }
 
 RECT ClientInSurface(const Window* w) {
   int b = BorderWidth(w);

@@ -169,6 +169,23 @@ class MultiLineTest : public EditTest {
   std::wstring text_;
 };
 
+// A multi-line edit shows its scroll bar only while its text does not fit.
+TEST_F(MultiLineTest, ScrollBarShowsOnlyWhenTheTextDoesNotFit) {
+  HWND box = Create(L"EDIT", L"", WS_VSCROLL | ES_MULTILINE | ES_READONLY, 3, 1, 200, 100, kId);
+  RECT rc;
+  SetWindowTextW(box, L"Two short\r\nlines");
+  GetClientRect(box, &rc);
+  EXPECT_EQ(rc.right, 200);
+  std::wstring longText;
+  for (int i = 0; i < 30; i++) longText += L"line\r\n";
+  SetWindowTextW(box, longText.c_str());
+  GetClientRect(box, &rc);
+  EXPECT_EQ(rc.right, 200 - 13);
+  SetWindowTextW(box, L"");
+  GetClientRect(box, &rc);
+  EXPECT_EQ(rc.right, 200);
+}
+
 TEST_F(MultiLineTest, ScrollingByLinesPagesAndCaret) {
   HWND box = MakeText();
   EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 61);  // the text ends with a line break

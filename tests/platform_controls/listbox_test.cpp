@@ -212,3 +212,27 @@ TEST_F(ListBoxTest, ParentClosingTheListOnChoiceIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+// The scroll bar of a list box shows only while its rows do not all fit, unless the list box
+// asks to keep it (LBS_DISABLENOSCROLL); the client area narrows while it shows.
+TEST_F(ListBoxTest, ScrollBarShowsOnlyWhenRowsDoNotFit) {
+  auto clientWidth = [](HWND h) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    return int(rc.right);
+  };
+  HWND fits = MakeList(WS_VSCROLL, 400);
+  EXPECT_EQ(clientWidth(fits), 120) << "12 rows fit: no bar";
+  HWND kept = MakeList(WS_VSCROLL | LBS_DISABLENOSCROLL, 400);
+  EXPECT_EQ(clientWidth(kept), 120 - 13) << "kept greyed";
+  int perRow = int(SendMessageW(fits, LB_GETITEMHEIGHT, 0, 0));
+  while (SendMessageW(fits, LB_GETCOUNT, 0, 0) * perRow <= 400) SendMessageW(fits, LB_ADDSTRING, 0, (LPARAM)L"More");
+  EXPECT_EQ(clientWidth(fits), 120 - 13) << "the rows no longer fit";
+  SendMessageW(fits, LB_DELETESTRING, 0, 0);
+  EXPECT_EQ(clientWidth(fits), 120) << "they fit again";
+  SendMessageW(fits, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(clientWidth(fits), 120);
+  QxScreenPixels();  // painting either way is sound
+}
+}  // namespace
