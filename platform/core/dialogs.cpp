@@ -179,23 +179,19 @@ LRESULT CALLBACK MessageBoxWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-// Height in pixels of the message wrapped to `width` in the platform's UI font.
+// Height in pixels of the message wrapped to `width` as its static control will draw it (the same
+// DrawTextW wrap rule, in the control's font).
 int MeasureText(const std::wstring& text, int width) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  cairo_t* cr = cairo_create(s);
-  PangoLayout* layout = MakeLayout(cr, nullptr);
-  int h = 16;
-  if (layout) {
-    std::string utf8 = Utf8(text);
-    pango_layout_set_text(layout, utf8.c_str(), -1);
-    pango_layout_set_width(layout, width * PANGO_SCALE);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    int w = 0;
-    pango_layout_get_pixel_size(layout, &w, &h);
-    g_object_unref(layout);
+  HDC dc = CreateCompatibleDC(nullptr);
+  int h = 0;
+  if (dc) {
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    RECT rc{0, 0, width, 0};
+    h = DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc,
+                  DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    DeleteDC(dc);
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
   return h < 16 ? 16 : h;
 }
 

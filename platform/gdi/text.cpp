@@ -425,8 +425,9 @@ class LayoutCache {
     pango_layout_set_text(layout, text.utf8.data(), static_cast<int>(text.utf8.size()));
     AddUnderlines(layout, text);
     if (mode == LayoutMode::WordWrap) {
+      // Lines break between words; a word wider than the line breaks at a character.
       pango_layout_set_width(layout, width * PANGO_SCALE);
-      pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     } else if (mode == LayoutMode::Ellipsis) {
       pango_layout_set_width(layout, width * PANGO_SCALE);
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);

@@ -163,6 +163,36 @@ TEST_F(CoreTest, MessageBoxIsAnOrdinaryWindowAnsweredByATapOnOk) {
   EXPECT_EQ(GetActiveWindow(), main);
 }
 
+// A word wider than the box (a long test name without spaces) wraps at a character: the box is
+// measured by the rule its text is drawn with, and nothing of the text is cut.
+TEST_F(CoreTest, MessageBoxWrapsAWordWiderThanItsLine) {
+  HWND main = Top();
+  const std::wstring word = L"Pseudohypoparathyroidismfamilialtypeoneandtwovariants";
+  for (const std::wstring& text : {word, L"Short words, then " + word + L" and more"}) {
+    qx::TakeCutTexts();
+    int textHeight = 0, lineHeight = 0;
+    IdleActions().push_back([&] {
+      HWND box = FindTopOfClass(QX_MESSAGEBOX_CLASS);
+      HWND message = GetDlgItem(box, qx::kMessageBoxTextId);
+      RECT rc;
+      GetClientRect(message, &rc);
+      textHeight = rc.bottom;
+      HDC dc = GetDC(message);
+      TEXTMETRICW tm;
+      SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      GetTextMetricsW(dc, &tm);
+      lineHeight = tm.tmHeight;
+      ReleaseDC(message, dc);
+      UpdateWindow(box);
+      UpdateWindow(message);
+      qx::KeyDown(VK_RETURN, false, false);
+    });
+    EXPECT_EQ(MessageBoxW(main, text.c_str(), L"", MB_OK), IDOK);
+    EXPECT_EQ(qx::TakeCutTexts(), std::vector<std::wstring>{}) << "nothing of the message is cut";
+    EXPECT_GE(textHeight, 2 * lineHeight) << "the word goes on on a second line";
+  }
+}
+
 TEST_F(CoreTest, MessageBoxKeysAnswerIt) {
   HWND main = Top();
   struct Case {
