@@ -39,7 +39,15 @@ class WindowPresenter : public Presenter {
     // A click that brings the window forward is also a tap, as on the device.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "cannot start the display: %s\n", SDL_GetError());
+      std::fprintf(stderr, "cannot start the display: %s; run with --headless instead\n", SDL_GetError());
+      return false;
+    }
+    // Without a display SDL falls back to drivers that draw nowhere; a window nobody can see or
+    // close would run for ever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+      std::fprintf(stderr, "no display to open a window on (video driver \"%s\"); run with --headless instead\n",
+                   driver ? driver : "none");
       return false;
     }
     if (scale <= 0) scale = DefaultScale();

@@ -613,6 +613,25 @@ def case_cli(work):
         check(not os.path.exists(os.path.join(work, "b.json")), "%s: nothing after it ran" % why)
 
 
+    # Without a display, and without --headless, it says so and ends with status 1, also when SDL
+    # offers a driver that draws nowhere.
+    bare = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    for driver in (None, "offscreen", "dummy"):
+        env = dict(bare, ASAN_OPTIONS="detect_leaks=0")
+        if driver:
+            env["SDL_VIDEODRIVER"] = driver
+        try:
+            p = subprocess.run([ARGS.quellix, "--content", folder, "--script", "-"], input="dump\n",
+                               capture_output=True, text=True, cwd=work, timeout=60, env=e2e.sanitizer_env(env))
+        except subprocess.TimeoutExpired:
+            check(False, "without a display (driver %s) quellix ends by itself" % driver)
+            continue
+        check(p.returncode == 1, "without a display (driver %s): status 1, not %d" % (driver, p.returncode))
+        check("display" in p.stderr and "--headless" in p.stderr,
+              "without a display (driver %s) it says so: %r" % (driver, p.stderr[-500:]))
+        check(p.stdout == "", "without a display (driver %s) no command ran" % driver)
+
+
 def start_second(folder, work, env=None, headless=True):
     """A second quellix whose script pipe stays open: it must end by itself, running no command."""
     args = [ARGS.quellix] + (["--headless"] if headless else []) + ["--content", folder, "--script", "-"]
