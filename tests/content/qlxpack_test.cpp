@@ -348,6 +348,49 @@ TEST_F(QlxpackTest, CheckReportsBrokenReferences) {
   }
 }
 
+// An index or test-name entry that starts with markup sorts before "A", where nobody looks for
+// it: the check warns of it.
+TEST_F(QlxpackTest, CheckWarnsOfEntriesStartingWithMarkup) {
+  Diagnostics diag;
+  std::vector<fs::path> figures;
+  Content content = ReadSources(WriteSources(kGoodSources), diag, &figures);
+  ASSERT_TRUE(diag.errors.empty());
+  content.mainIndex[0].name = "<fg>b</fg>-hCG";
+  content.tests[1].name = "<fg>a</fg>-fetoprotein";
+  fs::path dir = root_ / "markup";
+  fs::create_directories(dir / "images");
+  std::string error;
+  ASSERT_TRUE(WriteDatabases(CompileContent(content), dir, &error)) << error;
+  for (const fs::path& f : figures) fs::copy_file(f, dir / "images" / f.filename());
+  CheckReport report = CheckContentFolder(dir);
+  EXPECT_EQ(report.errors, std::vector<std::string>{});
+  std::vector<std::string> markup;  // the sources have no figures, which is warned of too
+  for (const std::string& w : report.warnings)
+    if (w.find("starts with markup") != std::string::npos) markup.push_back(w);
+  ASSERT_EQ(markup.size(), 2u) << ::testing::PrintToString(report.warnings);
+  EXPECT_NE(markup[0].find("QLXIdxMst.pdb record 1: \"<fg>b</fg>-hCG\" starts with markup"), std::string::npos)
+      << markup[0];
+  EXPECT_NE(markup[1].find("QLXTstName.pdb record 1: \"<fg>a</fg>-fetoprotein\" starts with markup"),
+            std::string::npos)
+      << markup[1];
+}
+
+// The sample content shipped with the program builds and checks without an error or a warning.
+TEST_F(QlxpackTest, SampleContentChecksClean) {
+  Diagnostics diag;
+  std::vector<fs::path> figures;
+  Content content = ReadSources(QLX_SAMPLE_SOURCES, diag, &figures);
+  ASSERT_EQ(diag.errors, std::vector<std::string>{});
+  fs::path dir = root_ / "sample";
+  fs::create_directories(dir / "images");
+  std::string error;
+  ASSERT_TRUE(WriteDatabases(CompileContent(content), dir, &error)) << error;
+  for (const fs::path& f : figures) fs::copy_file(f, dir / "images" / f.filename());
+  CheckReport report = CheckContentFolder(dir);
+  EXPECT_EQ(report.errors, std::vector<std::string>{});
+  EXPECT_EQ(report.warnings, std::vector<std::string>{});
+}
+
 TEST_F(QlxpackTest, SynthIsFullSizeDeterministicAndPassesCheck) {
   Content a = SynthContent(7);
   EXPECT_EQ(a.tests.size(), size_t(kSynthTests));

@@ -154,6 +154,9 @@ class Checker {
         Error(file, n, "out of order: \"" + Printable(f[4].text, 60) + "\" sorts before \"" + Printable(*previous, 60) +
                            "\" of the record above (case-insensitive order)");
       previous = &f[4].text;
+      if (!f[4].text.empty() && f[4].text[0] == '<')
+        Warn(file, n, "\"" + Printable(f[4].text, 60) + "\" starts with markup, so it sorts before \"A\"; name it as a "
+                      "printed index would (\"Beta-hCG\", \"hCG, beta\")");
       if (!f[5].text.empty()) {
         CheckTestList(file, n, f[5].text);
       } else if (!mainIndex) {

@@ -85,7 +85,8 @@ std::string Paragraph(Rng& rng, int sentences) {
 std::string UniqueName(Rng& rng, std::set<std::string>& used, bool markup) {
   for (;;) {
     std::string name = Capital(Coined(rng));
-    if (markup && rng.Chance(8)) name = std::string(kSpecial[rng.Below(5)]) + "-" + name;
+    // Markup never comes first: such a name would sort before "A", where a printed index has none.
+    if (markup && rng.Chance(8)) name = name + ", " + kSpecial[rng.Below(5)];
     if (rng.Chance(50)) {
       name += ' ';
       name += Word(rng);
