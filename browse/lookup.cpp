@@ -80,10 +80,24 @@ void Raise(HWND lookup) {
   LayoutLookup(lookup, kLayoutRaised);
 }
 
+// The lookup window ends where the toolbar begins (main window: 43 + 227 = 270, then the 24-pixel
+// toolbar, 294 in all), so that it covers no part of the toolbar. Its controls keep the places
+// they have in a window reaching 3 pixels further down, to the rule: the list and the scroll
+// bar end at 202, the label, box and keyboard button start at 209 (the label's empty lower part
+// is cut off at 227).
+constexpr int kLayoutBelow = 3;
+
+// The height the positions of the controls are counted from.
+int LayoutHeight(HWND lookup) {
+  RECT rc;
+  GetClientRect(lookup, &rc);
+  return rc.bottom + kLayoutBelow;
+}
+
 void OnCreate(HWND hwnd) {
   RECT rc;
   GetClientRect(hwnd, &rc);
-  int w = rc.right, h = rc.bottom;
+  int w = rc.right, h = LayoutHeight(hwnd);
   g_lookupImages = CreateEntryImages();
   CreateEntryList(hwnd, kIdLookupList, 2, 3, w - 16, h - 31, 210, 30, g_lookupImages);
   CreateLookupBox(hwnd, h - 43);
@@ -105,6 +119,9 @@ void OnDestroy() {
   g_lookupImages = nullptr;
 }
 
+// The highest scroll position: the page from there ends at the last entry.
+int LastTop() { return g_nIndexLength - kLookupPage + 1; }
+
 void OnScroll(HWND hwnd, WPARAM wp) {
   HWND scroll = Scroll(hwnd);
   int p = GetScrollPos(scroll, SB_CTL);
@@ -119,7 +136,8 @@ void OnScroll(HWND hwnd, WPARAM wp) {
     case SB_THUMBTRACK: t = HIWORD(wp); break;
     default: t = p; break;
   }
-  if (t > g_nIndexLength - kLookupPage) t = g_nIndexLength - kLookupPage;
+  // The last page ends at the last entry: position t shows entries t to t + 10.
+  if (t > LastTop()) t = LastTop();
   if (t < 1) t = 1;
   if (!g_bSkipNextScroll) {
     SetScrollPos(scroll, SB_CTL, t, TRUE);
@@ -128,7 +146,8 @@ void OnScroll(HWND hwnd, WPARAM wp) {
     FillLookupPage(hwnd, t - 1);
   }
   g_bSkipNextScroll = 0;
-  if (g_bLookupRaised && t == g_nIndexLength - kLookupPage) FillLookupPage(hwnd, t + 4);
+  // At the end of the list the raised page shows the last entries, as many as are in view.
+  if (g_bLookupRaised && t == LastTop()) FillLookupPage(hwnd, t + 4);
 }
 
 void OnListKey(HWND hwnd, WORD key) {
@@ -201,11 +220,9 @@ void OnListClick(HWND hwnd, const NMLISTVIEW* lv) {
     ShowWindow(g_hwndSubList, SW_SHOW);
     SetFocus(tests);
   } else if (!tests) {
-    HWND details = GetDlgItem(g_hwndDetailList, kIdDetailList);
-    if (RowCount(details) > 0) {
-      ShowWindow(g_hwndDetailList, SW_SHOW);
-      SetFocus(details);
-    }
+    // The detail list window shows even when it is empty (its database could not be opened).
+    ShowWindow(g_hwndDetailList, SW_SHOW);
+    SetFocus(GetDlgItem(g_hwndDetailList, kIdDetailList));
   } else {
     // A test list whose tests cannot be read opens nothing.
     if (g_hwndSubList) DestroyWindow(g_hwndSubList);
@@ -260,7 +277,7 @@ void OnPaint(HWND hwnd) {
   HGDIOBJ oldPen = SelectObject(dc, g_hPenRule);
   RECT rc;
   GetClientRect(hwnd, &rc);
-  int x = rc.right - 20, y = g_bLookupRaised ? rc.bottom - 104 : rc.right - 31;
+  int x = rc.right - 20, y = g_bLookupRaised ? LayoutHeight(hwnd) - 104 : rc.right - 31;
   DrawKeyboardIcon(dc, x, y);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
@@ -311,7 +328,7 @@ HWND OpenLookupWindow(HWND parent) {
   GetClientRect(parent, &main);
   GetClientRect(g_hwndToolbar, &toolbar);
   g_hwndLookup = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 43, main.right,
-                                 main.bottom - toolbar.bottom - 40, parent, nullptr, g_hInst, nullptr);
+                                 main.bottom - toolbar.bottom - 40 - kLayoutBelow, parent, nullptr, g_hInst, nullptr);
   if (!g_hwndLookup) return nullptr;
   LayoutLookup(g_hwndLookup, kLayoutNormal);
   for (int id : {kIdLookupLabel, kIdLookupBox, kIdLookupScroll}) ShowWindow(GetDlgItem(g_hwndLookup, id), SW_SHOW);
@@ -352,7 +369,7 @@ int ReadIndexRecord(int n, FILE* db, IndexRecord* out) {
 
 void FillLookupPage(HWND lookup, int first) {
   for (int& r : g_pageRecords) r = 0;
-  if (g_bLookupRaised && first > g_nIndexLength - kLookupRaisedPage) first = g_nIndexLength - 7;
+  if (g_bLookupRaised && first > g_nIndexLength - kLookupRaisedPage) first = g_nIndexLength - kLookupRaisedPage;
   if (first < 0) first = 0;
   HWND list = List(lookup);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
@@ -392,7 +409,7 @@ void SearchFromLookupBox(HWND lookup) {
 void LayoutLookup(HWND lookup, LookupLayout layout) {
   RECT rc;
   GetClientRect(lookup, &rc);
-  int w = rc.right, h = rc.bottom;
+  int w = rc.right, h = LayoutHeight(lookup);
   bool raised = layout == kLayoutRaised;
   MoveWindow(List(lookup), 2, 3, w - 16, raised ? h - 119 : h - 31, TRUE);
   MoveWindow(Scroll(lookup), w - 14, 3, 13, raised ? h - 116 : h - 31, TRUE);
@@ -425,9 +442,12 @@ void OpenChosenTest(int testNo, const wchar_t* name) {
   InvalidateRect(g_hwndMain, nullptr, TRUE);
   CurrentPlace.testNo = testNo;
   AddTestToHistory(testNo);
-  if (testNo < 0) PopLastEntryUnlessBase();
-  SetPlaceCode("T");
-  AppendPlace();
+  {
+    TrailEdit edit;
+    if (testNo < 0) PopLastEntryUnlessBase();
+    SetPlaceCode("T");
+    AppendPlace();
+  }
   CurrentPlace.minor = 0;
   OpenMonograph(g_hwndMain, testNo, name);
 }

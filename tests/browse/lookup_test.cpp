@@ -2,9 +2,15 @@
 // made for the cases (see lookup_fixture.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "browse/index_records.h"
 #include "browse/lookup.h"
 #include "browse/sublists.h"
+#include "content_fixture.h"
 #include "lookup_fixture.h"
 #include "monograph/monograph.h"
 #include "navigation/trail.h"
@@ -27,17 +33,42 @@ TEST_F(LookupTest, FirstPageAndScrollLimits) {
   } steps[] = {
       {SB_LINEUP, 1}, {SB_PAGEUP, 1},           // the top stays at entry 1
       {SB_LINEDOWN, 2}, {SB_PAGEDOWN, 12},
-      {SB_PAGEDOWN, 22}, {SB_PAGEDOWN, 31},
-      {SB_PAGEDOWN, 31}, {SB_LINEDOWN, 31},     // limited to 42 - 11
-      {SB_LINEUP, 30}, {SB_THUMBTRACK | (5 << 16), 5},
+      {SB_PAGEDOWN, 22}, {SB_PAGEDOWN, 32},
+      {SB_PAGEDOWN, 32}, {SB_LINEDOWN, 32},     // limited to 42 - 10: the last page ends at entry 42
+      {SB_LINEUP, 31}, {SB_THUMBTRACK | (40 << 16), 32}, {SB_THUMBTRACK | (5 << 16), 5},
   };
   for (auto& s : steps) {
     SendMessageW(g_hwndLookup, WM_VSCROLL, WPARAM(s.code), LPARAM(Scroll()));
     EXPECT_EQ(ScrollPos(), s.top);
     EXPECT_EQ(Row(List(), 0), Wide(kIndexNames[s.top - 1]));
     EXPECT_EQ(g_nTopMainIndex, s.top);
+    EXPECT_EQ(Rows(List()), std::min(11, kIndexCount - s.top + 1));
   }
-  EXPECT_EQ(Rows(List()), 11);
+  SendMessageW(g_hwndLookup, WM_VSCROLL, SB_PAGEDOWN, LPARAM(Scroll()));
+  SendMessageW(g_hwndLookup, WM_VSCROLL, SB_PAGEDOWN, LPARAM(Scroll()));
+  SendMessageW(g_hwndLookup, WM_VSCROLL, SB_PAGEDOWN, LPARAM(Scroll()));
+  EXPECT_EQ(Row(List(), 10), L"Zinc 10") << "the last entry can be seen";
+}
+
+// In the raised layout the end of the list shows its last entries in the six rows in view, the
+// last entry among them, whether reached by typing or by scrolling.
+TEST_F(LookupTest, RaisedLayoutShowsTheLastEntry) {
+  StartOnMainIndex();
+  TapWindow(Box());
+  ASSERT_EQ(g_bLookupRaised, 1);
+  int inView = int(SendMessageW(List(), LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_EQ(inView, 6);
+  for (const wchar_t* typed : {L"zinc 10", L"zz", L"zinc 09"}) {
+    SetWindowTextW(Box(), L"");
+    QxType(typed);
+    EXPECT_EQ(Rows(List()), inView) << Utf8(typed);
+    EXPECT_EQ(Row(List(), 0), L"Zinc 05") << Utf8(typed);
+    EXPECT_EQ(Row(List(), inView - 1), L"Zinc 10") << Utf8(typed);
+  }
+  SendMessageW(g_hwndLookup, WM_VSCROLL, SB_THUMBTRACK | (40 << 16), LPARAM(Scroll()));
+  EXPECT_EQ(ScrollPos(), kIndexCount - 10);
+  EXPECT_EQ(Rows(List()), inView);
+  EXPECT_EQ(Row(List(), inView - 1), L"Zinc 10");
 }
 
 TEST_F(LookupTest, TypedSearch) {
@@ -53,8 +84,8 @@ TEST_F(LookupTest, TypedSearch) {
       {L"hem", L"Hematocrit", 6},           // case-insensitive, first not before "hem"
       {L"hemoglobin", L"HEMOGLOBIN", 6},    // an exact match
       {L"d", L"Delta", 6},
-      {L"zinc 10", L"Zinc 04", 6},          // near the end the raised page shows the last 7 entries
-      {L"zz", L"Zinc 04", 6},               // past the last name too
+      {L"zinc 10", L"Zinc 05", 6},          // near the end the raised page shows the last 6 entries
+      {L"zz", L"Zinc 05", 6},               // past the last name too
       {L"", L"Alpha one", 6},               // an empty box goes to the first entry
   };
   for (auto& c : cases) {
@@ -123,11 +154,63 @@ TEST_F(LookupTest, DetailListRows) {
   TapRow(details, 0, 5);  // left of the test list window, which covers most of the row
   EXPECT_FALSE(IsWindow(g_hwndSubList));
   EXPECT_FALSE(IsWindow(g_hwndMonograph));
+  // So does a tap on the empty part of the detail list, in column 0 below the last row.
+  TapRow(details, 1);
+  ASSERT_TRUE(IsWindowVisible(g_hwndSubList));
+  RECT last = {};
+  last.left = LVIR_BOUNDS;
+  SendMessageW(details, LVM_GETITEMRECT, 2, LPARAM(&last));
+  POINT below = {5, last.bottom + 20};
+  ClientToScreen(details, &below);
+  QxTap(below.x, below.y);
+  EXPECT_FALSE(IsWindow(g_hwndSubList));
+  EXPECT_TRUE(IsWindowVisible(g_hwndDetailList));
   // A sub-entry with one test opens its monograph at once; both pop-ups and the lookup hide.
   TapRow(details, 0, 5);
   EXPECT_EQ(g_nMonographRecord, 77);
   EXPECT_FALSE(IsWindowVisible(g_hwndDetailList));
   EXPECT_FALSE(IsWindowVisible(g_hwndLookup));
+}
+
+// Without the detail database a sub-index heading still opens its detail list window, empty,
+// after the message that the database could not be opened.
+TEST_F(LookupTest, SubIndexHeadingWithoutTheDetailDatabaseShowsAnEmptyDetailList) {
+  std::filesystem::remove(dir_ / "QLXIdxDtl.pdb");
+  StartOnMainIndex();
+  QxSetAutoAnswerMessageBoxes(true);
+  TapRow(List(), 2);
+  ASSERT_EQ(QxMessageBoxes().size(), 1u);
+  EXPECT_EQ(QxMessageBoxes()[0].text, L"Database could not be opened");
+  ASSERT_TRUE(IsWindowVisible(g_hwndDetailList));
+  HWND details = GetDlgItem(g_hwndDetailList, kIdDetailList);
+  EXPECT_EQ(Rows(details), 0);
+  EXPECT_EQ(GetFocus(), details);
+}
+
+// An index whose every record entry points outside the file tells its first unreadable record
+// once for each user action (start-up, the tap on a tab), not once per record.
+TEST_F(LookupTest, DamagedIndexTellsItsFirstUnreadableRecordOncePerAction) {
+  auto broken = [](unsigned count) {
+    std::string image(78, '\0');
+    image[76] = char(count >> 8);
+    image[77] = char(count);
+    for (unsigned n = 0; n < count; n++) image += BigEndian(0xFFFFFF00u) + std::string(4, '\0');
+    return image;
+  };
+  WriteFile("QLXIdxMst.pdb", broken(40));
+  WriteFile("QLXTstName.pdb", broken(30));
+  QxSetAutoAnswerMessageBoxes(true);
+  auto told = [] {
+    std::vector<std::wstring> texts;
+    for (const QxMessageBoxRecord& m : QxMessageBoxes()) texts.push_back(m.text);
+    QxClearMessageBoxes();
+    return texts;
+  };
+  StartOnMainIndex();
+  EXPECT_EQ(told(), std::vector<std::wstring>{L"Record No. : 1"});
+  EXPECT_EQ(Rows(List()), 0);
+  TapMain(120, 30);  // the Test Name tab
+  EXPECT_EQ(told(), std::vector<std::wstring>{L"Record No. : 1"});
 }
 
 TEST_F(LookupTest, DetailHeaderShowsLongNamesOnly) {

@@ -7,6 +7,7 @@
 
 #include "app_fixture.h"
 #include "content_fixture.h"
+#include "kill_steps.h"
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "platform/testing.h"
@@ -302,4 +303,56 @@ TEST_F(Shell, LabelsOfTheBuiltScreensShowWhole) {
     EndDialog(dlg, 1004);
   });
   SendMessageW(g_hwndMain, WM_COMMAND, kCmdLegend, 0);
+}
+
+// A kill at any moment of opening a More row leaves the trail as it was (the More tab's base
+// entry) or as the row makes it, never without a base entry.
+TEST_F(Shell, KillWhileOpeningAMoreRowLeavesTheOldOrTheNewTrail) {
+  Start();
+  ShowWindow(g_hwndMain, SW_SHOW);
+  TapMain(200, 30);
+  ASSERT_TRUE(IsWindowVisible(MoreList()));
+  RECT row;
+  row.left = LVIR_BOUNDS;
+  SendMessageW(MoreList(), LVM_GETITEMRECT, 6, LPARAM(&row));
+  POINT pt = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+  ClientToScreen(MoreList(), &pt);
+  int kills = killsteps::KillAtEveryStep([&] { WriteFile("Navigation.txt", ";M@2@0@0;"); },
+                                         [&] { QxTap(pt.x, pt.y); }, [&] { return ReadFile("Navigation.txt"); },
+                                         {";M@2@0@0;", ";M@2@6@0;"});
+  EXPECT_GT(kills, 0);
+  QxTap(pt.x, pt.y);
+  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@6@0;");
+}
+
+// On the Main Index and Test Name tabs no window covers the toolbar: every pixel of every button
+// answers as the toolbar, and the rule the main window draws at y 271 shows beside it.
+TEST_F(Shell, LookupLeavesTheToolbarUncovered) {
+  Start();
+  ShowWindow(g_hwndMain, SW_SHOW);
+  for (int tabX : {40, 120}) {
+    SCOPED_TRACE(tabX == 40 ? "Main Index" : "Test Name");
+    TapMain(tabX, 30);
+    ASSERT_TRUE(IsWindowVisible(g_hwndLookup));
+    RECT toolbar, lookup;
+    GetWindowRect(g_hwndToolbar, &toolbar);
+    GetWindowRect(g_hwndLookup, &lookup);
+    EXPECT_LE(lookup.bottom, toolbar.top);
+    int missed = 0;
+    for (int i = 0; i < 5; i++) {
+      RECT b;
+      ASSERT_TRUE(SendMessageW(g_hwndToolbar, TB_GETITEMRECT, WPARAM(i), LPARAM(&b)));
+      for (int y = b.top; y < b.bottom; y++)
+        for (int x = b.left; x < b.right; x++) {
+          POINT pt = {x, y};
+          ClientToScreen(g_hwndToolbar, &pt);
+          if (WindowFromPoint(pt) != g_hwndToolbar) missed++;
+        }
+    }
+    EXPECT_EQ(missed, 0) << "button pixels that answer as another window";
+    QxScreenPixels();
+    POINT rule = {200, 271};
+    ClientToScreen(g_hwndMain, &rule);
+    EXPECT_EQ(QxScreenPixel(rule.x, rule.y), RGB(0, 75, 151));
+  }
 }
