@@ -300,7 +300,7 @@ TEST_F(DrawTextTest, LineBreaks) {
       {L"One\nTwo\r\nThree", {0, 0, 200, 60}, 0, 3},
       {L"One\nTwo", {0, 0, 200, 60}, DT_SINGLELINE, 1},
       {L"One\nTwo", {0, 0, 200, 60}, DT_SINGLELINE | DT_WORDBREAK, 1},
-      {L"Word", {0, 0, 1, 60}, DT_WORDBREAK, 1},  // a word wider than the rectangle is not broken
+      {L"Word", {0, 0, 1, 60}, DT_WORDBREAK, 4},  // a word wider than the rectangle breaks at characters
   };
   for (const Case& c : cases) {
     RECT calc = CalcRect(c.text, c.rc, c.format);
