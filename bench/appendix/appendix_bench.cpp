@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/app/app_session.h"
+#include "bench/floor_tally.h"
 #include "appendix/browser.h"
 #include "appendix/records.h"
 #include "content/codepage.h"
@@ -47,27 +48,6 @@ const MemberRun kRuns[] = {
     {'F', 6, L"QLXFCtMst.pdb", L"QLXFScDtl.pdb", 1},
 };
 
-double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-struct Tally {
-  double ours = 0, floor = 0;
-  void Add(benchmark::State& state, double o, double f) {
-    ours += o;
-    floor += f;
-    state.SetIterationTime(o);
-  }
-  void Report(benchmark::State& state) const {
-    double n = double(state.iterations());
-    if (n == 0) return;
-    state.counters["ours_us"] = ours / n * 1e6;
-    state.counters["floor_us"] = floor / n * 1e6;
-    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
-  }
-};
 
 // One database opened, the records read and decoded, closed: what the browser's readers do.
 // Returns the decoded bytes of the last record.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "bench/floor_tally.h"
 #include "content/codepage.h"
 #include "content/content_path.h"
 #include "content_fixture.h"
@@ -41,27 +42,6 @@
 
 namespace {
 
-double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-struct Tally {
-  double ours = 0, floor = 0;
-  void Add(benchmark::State& state, double o, double f) {
-    ours += o;
-    floor += f;
-    state.SetIterationTime(o);
-  }
-  void Report(benchmark::State& state) const {
-    double n = double(state.iterations());
-    if (n == 0) return;
-    state.counters["ours_us"] = ours / n * 1e6;
-    state.counters["floor_us"] = floor / n * 1e6;
-    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
-  }
-};
 
 // A 60-row table of three columns, in the sample tables' style: a caption, a header repeated
 // every few rows, a note.
