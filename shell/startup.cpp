@@ -11,6 +11,7 @@
 #include "resources/resource_ids.h"
 #include "common/globals.h"
 #include "shell/main_window.h"
+#include "shell/restore_entries.h"
 #include "shell/startup_dialog.h"
 
 namespace {
@@ -48,6 +49,7 @@ BOOL StartInstance(HINSTANCE inst) {
 int WinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
   // The --content DIR flag of the desktop host replaces the content folder rule.
   if (!QxGetOptions().contentDir.empty()) SetContentFolderOverride(QxGetOptions().contentDir);
+  RegisterRestoreEntries();
   HMODULE htmlView = LoadLibraryW(L"htmlview.dll");
   InitHTMLControl(inst);
   if (!StartInstance(inst)) {

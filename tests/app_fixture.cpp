@@ -17,6 +17,7 @@
 #include "platform/htmlview.h"
 #include "platform/testing.h"
 #include "common/globals.h"
+#include "shell/restore_entries.h"
 #include "shell/startup.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +79,8 @@ void AppTest::TearDown() {
 void AppTest::Start() {
   HINSTANCE inst = HINSTANCE(uintptr_t(0x400000));
   InitHTMLControl(inst);
+  RegisterRestoreEntries();
+  if (afterRegistration_) afterRegistration_();
   ASSERT_TRUE(StartInstance(inst));
 }
 

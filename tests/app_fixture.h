@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/win.h"
@@ -15,8 +16,11 @@ class AppTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs StartInstance with the test's content folder; the main window exists hidden afterwards.
+  // Runs StartInstance with the test's content folder, after the browse windows' restore entries
+  // have been registered (and afterRegistration_, when set, has run); the main window exists
+  // hidden afterwards.
   void Start();
+  std::function<void()> afterRegistration_;
 
   void WriteFile(const std::string& name, const std::string& bytes);
   std::string ReadFile(const std::string& name);

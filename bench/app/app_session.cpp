@@ -22,6 +22,7 @@
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
 #include "common/globals.h"
+#include "shell/restore_entries.h"
 #include "shell/startup.h"
 #include "shell/startup_dialog.h"
 #include "tools/qlxpack/compile.h"
@@ -185,6 +186,7 @@ void StartSession(const fs::path& dir) {
   SetContentFolderOverride(dir.wstring());
   HINSTANCE inst = HINSTANCE(uintptr_t(0x400000));
   InitHTMLControl(inst);
+  RegisterRestoreEntries();
   if (!StartInstance(inst)) Fail("StartInstance failed");
   // The start-up dialog, as WinMain runs it; its modal loop takes the tap on its button.
   QxQueueAction([] {
