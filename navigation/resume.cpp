@@ -60,7 +60,12 @@ void ResumeLookupPlace() {
   if (baseTab == 3) {
     g_nTopTestName = CurrentPlace.major;
     g_nRowTestName = CurrentPlace.minor;
+    // The tab command makes the place the Test Name tab ("M"); a monograph about to be shown
+    // keeps its "T" place, as on the Main Index tab, so that the next exit and History pick
+    // record the monograph rather than the list behind it.
+    Place monograph = CurrentPlace;
     SendMessageW(g_hwndMain, WM_COMMAND, kCmdTestName, 0);
+    if (monograph.testNo >= 0) CurrentPlace = monograph;
   } else {
     g_nTopMainIndex = CurrentPlace.major;
     g_nRowMainIndex = CurrentPlace.minor;

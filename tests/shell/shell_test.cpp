@@ -200,14 +200,15 @@ TEST_F(Shell, MoreRowCoversTheTabs) {
   EXPECT_EQ(g_bTabsHidden, 1);
   EXPECT_STREQ(g_szHeading, L"Natural Products (Effects on Tests)");
   EXPECT_FALSE(IsWindowVisible(MoreList()));
-  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@2@0;");
+  // The start-up resume leaves testNo -1 on the Main Index tab; the row's entry carries it.
+  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@2@-1;");
   EXPECT_STREQ(CurrentPlace.code, "E");
   EXPECT_EQ(SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdBack, 0), TBSTATE_ENABLED);
   // The appendix window covers the tabs with its header strip, and taps there do not reach them.
   EXPECT_EQ(QxScreenPixel(120, 26 + 32), kBandColour);
   TapMain(120, 30);
   EXPECT_EQ(g_nTab, 2);
-  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@2@0;");
+  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@2@-1;");
 }
 
 TEST_F(Shell, ToolbarButtonsAndTooltips) {
