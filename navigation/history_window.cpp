@@ -93,14 +93,6 @@ void PromoteRow(HWND list, int r) {
   std::rotate(g_storedNames.begin(), g_storedNames.begin() + r, g_storedNames.begin() + r + 1);
 }
 
-int SelectedLookupRow() {
-  HWND list = GetDlgItem(g_hwndLookup, kIdLookupList);
-  int count = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = count - 1; row >= 0; row--)
-    if (SendMessageW(list, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED) & LVIS_SELECTED) return row;
-  return 0;
-}
-
 // Records in the trail the place the History pick leaves.
 void RecordPlaceLeft() {
   const char code = CurrentPlace.code[1] ? 0 : CurrentPlace.code[0];
@@ -123,7 +115,7 @@ void RecordPlaceLeft() {
       CurrentPlace.testNo = -1;
       SetPlaceCode("T");
       CurrentPlace.major = GetScrollPos(GetDlgItem(g_hwndLookup, kIdLookupScroll), SB_CTL);
-      CurrentPlace.minor = SelectedLookupRow();
+      CurrentPlace.minor = LastSelectedRow(GetDlgItem(g_hwndLookup, kIdLookupList));
       AppendPlace();
     }
     ShowIfAlive(g_hwndLookup, SW_HIDE);
@@ -152,16 +144,7 @@ void Pick(HWND hwnd) {
   name.resize(wcslen(name.c_str()));
 
   ShowIfAlive(g_hwndLookup, SW_HIDE);
-  if (g_hwndSubList && IsWindow(g_hwndSubList)) {
-    SetPlaceCode("M");
-    CurrentPlace.major = 1;
-    DestroyWindowSlot(&g_hwndSubList);
-  }
-  if (g_hwndDetailList && IsWindowVisible(g_hwndDetailList)) {
-    SetPlaceCode("M");
-    CurrentPlace.major = 1;
-    ShowWindow(g_hwndDetailList, SW_HIDE);
-  }
+  CloseLookupSubLists();
   ShowIfAlive(g_hwndContent, SW_HIDE);
   RecordPlaceLeft();
 

@@ -32,8 +32,13 @@ void ShowTitle(const wchar_t* title);
 void SetBackButton(bool enabled);
 // Selects row `item` of the More list (also focused when `focused`).
 void SelectMoreItem(int item, bool focused);
-// The selected row of the More list, searched from the last row down; 0 when none is.
+// The selected row of a list view, searched from the last row down; 0 when none is.
+int LastSelectedRow(HWND listView);
+// The selected row of the More list, as LastSelectedRow.
 int SelectedMoreItem();
+// Closes the lookup's sub-index windows that are open (the test list is destroyed, the detail
+// list hidden); either one makes the place the Main Index ("M", major 1).
+void CloseLookupSubLists();
 // Opens the monograph of test `testNo` under `parent` (the main window when `parent` is gone),
 // titled with the test's name, its markup stripped.
 void OpenMonographFor(int testNo, HWND parent);

@@ -5,6 +5,7 @@
 #include "monograph/document.h"
 #include "monograph/monograph.h"
 #include "navigation/replay.h"
+#include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "render/markup.h"
 #include "common/globals.h"
@@ -28,12 +29,26 @@ void SelectMoreItem(int item, bool focused) {
   SendMessageW(GetDlgItem(g_hwndMain, kIdMoreList), LVM_SETITEMSTATE, WPARAM(item), LPARAM(&state));
 }
 
-int SelectedMoreItem() {
-  HWND more = GetDlgItem(g_hwndMain, kIdMoreList);
-  int count = int(SendMessageW(more, LVM_GETITEMCOUNT, 0, 0));
-  for (int item = count - 1; item >= 0; item--)
-    if (SendMessageW(more, LVM_GETITEMSTATE, WPARAM(item), LVIS_SELECTED) & LVIS_SELECTED) return item;
+int LastSelectedRow(HWND listView) {
+  int count = int(SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = count - 1; row >= 0; row--)
+    if (SendMessageW(listView, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED) & LVIS_SELECTED) return row;
   return 0;
+}
+
+int SelectedMoreItem() { return LastSelectedRow(GetDlgItem(g_hwndMain, kIdMoreList)); }
+
+void CloseLookupSubLists() {
+  if (g_hwndSubList && IsWindow(g_hwndSubList)) {
+    SetPlaceCode("M");
+    CurrentPlace.major = 1;
+    DestroyWindowSlot(&g_hwndSubList);
+  }
+  if (g_hwndDetailList && IsWindowVisible(g_hwndDetailList)) {
+    SetPlaceCode("M");
+    CurrentPlace.major = 1;
+    ShowWindow(g_hwndDetailList, SW_HIDE);
+  }
 }
 
 void OpenMonographFor(int testNo, HWND parent) {

@@ -150,16 +150,7 @@ void ResumeLastPlace() {
 }
 
 void SaveTrailOnExit() {
-  if (g_hwndSubList && IsWindow(g_hwndSubList)) {
-    SetPlaceCode("M");
-    CurrentPlace.major = 1;
-    DestroyWindowSlot(&g_hwndSubList);
-  }
-  if (g_hwndDetailList && IsWindowVisible(g_hwndDetailList)) {
-    SetPlaceCode("M");
-    CurrentPlace.major = 1;
-    ShowWindow(g_hwndDetailList, SW_HIDE);
-  }
+  CloseLookupSubLists();
 
   if (CodeIs("M")) {
     // The trail becomes the base entry of the tab on screen, and for the lookup its position;
