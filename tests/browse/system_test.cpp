@@ -132,7 +132,7 @@ TEST_F(SystemTest, FreshOpenShowsTheFirstSystem) {
   EXPECT_EQ(Selected(Tests()), 0);
   EXPECT_EQ(Selected(Systems()), 0);
   EXPECT_FALSE(IsWindowVisible(Systems()));
-  EXPECT_EQ(Trail(), ";M@2@0@0;S@0@1@-1;");
+  EXPECT_EQ(Trail(), ";M@2@0@-1;S@0@1@-1;");
   // The title band shows the system's name on the band colour.
   EXPECT_NE(QxDump().find("\"class\":\"SYSTEMTABLES\""), std::string::npos);
   POINT band = {5, 3};
@@ -162,7 +162,7 @@ TEST_F(SystemTest, ChoosingASystemListsItsTests) {
       EXPECT_EQ(Rows(Tests()), c.tests);
       EXPECT_EQ(g_systemTests, c.records);
     }
-    EXPECT_EQ(Trail(), ";M@2@0@0;S@" + std::to_string(c.row) + "@1@-1;") << "the system's entry is replaced";
+    EXPECT_EQ(Trail(), ";M@2@0@-1;S@" + std::to_string(c.row) + "@1@-1;") << "the system's entry is replaced";
   }
   // The range running past the database lists every readable row: 12 records, one empty.
   EXPECT_EQ(Rows(Tests()).size(), 11u);
@@ -195,7 +195,7 @@ TEST_F(SystemTest, TypingSelectsAndScrollsWithoutOpening) {
   }
   EXPECT_FALSE(IsWindow(g_hwndMonograph));
   EXPECT_TRUE(IsWindowVisible(g_hwndContent));
-  EXPECT_EQ(Trail(), ";M@2@0@0;S@3@1@-1;");
+  EXPECT_EQ(Trail(), ";M@2@0@-1;S@3@1@-1;");
   // The row found is the row a tap on it opens, although the tap takes the focus from the box
   // and the list grows back to its normal length.
   SetWindowTextW(Box(), L"");
@@ -204,7 +204,7 @@ TEST_F(SystemTest, TypingSelectsAndScrollsWithoutOpening) {
   TapListRow(Tests(), Selected(Tests()));
   ASSERT_TRUE(IsWindow(g_hwndMonograph));
   EXPECT_EQ(g_nMonographRecord, 17);
-  EXPECT_EQ(Trail(), ";M@2@0@0;S@3@10@17;");
+  EXPECT_EQ(Trail(), ";M@2@0@-1;S@3@10@17;");
 }
 
 TEST_F(SystemTest, KeyboardIconRaisesAndLowersTheLookupBox) {
@@ -269,7 +269,7 @@ TEST_F(SystemTest, ChoosingATestOpensItsMonograph) {
     EXPECT_FALSE(IsWindowVisible(g_hwndContent)) << "hidden, not destroyed";
     EXPECT_TRUE(IsWindow(g_hwndContent));
     EXPECT_EQ(g_bSystemSearch, 0);
-    EXPECT_EQ(Trail(), ";M@2@0@0;S@" + std::to_string(c.system) + "@" + std::to_string(c.row + 1) + "@" +
+    EXPECT_EQ(Trail(), ";M@2@0@-1;S@" + std::to_string(c.system) + "@" + std::to_string(c.row + 1) + "@" +
                            std::to_string(c.record) + ";");
   }
   EXPECT_EQ(ReadFile("History.txt"), "") << "tests opened here are not added to the history";
