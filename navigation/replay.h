@@ -21,7 +21,7 @@ void RestoreAppendixPlace(char letter);
 void GoHome();
 // Records the current place in the trail (and the section on screen) for the next start.
 void SaveTrailOnExit();
-// Opens the History window over `parent` (navigation/history_window.h).
+// Opens the History window over `parent` (shell/history_window.h).
 HWND OpenHistoryWindow(HWND parent);
 
 // Steps shared by the replay and the History window.

@@ -5,7 +5,10 @@
 #include "shell/restore_entries.h"
 
 #include "navigation/restore.h"
-#include "shell/features.h"
+#include "appendix/appendix.h"
+#include "appendix/bibliography.h"
+#include "appendix/panels.h"
+#include "browse/system_browser.h"
 
 namespace {
 HWND CreateSystem(HWND parent, int major, int minor, int testNo) {

@@ -11,7 +11,7 @@
 #include "browse/sublists.h"
 #include "content_fixture.h"
 #include "monograph/monograph.h"
-#include "navigation/history_window.h"
+#include "shell/history_window.h"
 #include "navigation/replay.h"
 #include "navigation/restore.h"
 #include "navigation/sections.h"

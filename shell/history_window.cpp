@@ -1,5 +1,5 @@
 // The History window and the pick of a row.
-#include "navigation/history_window.h"
+#include "shell/history_window.h"
 
 #include <algorithm>
 #include <array>
