@@ -318,12 +318,13 @@ TEST_F(Shell, KillWhileOpeningAMoreRowLeavesTheOldOrTheNewTrail) {
   SendMessageW(MoreList(), LVM_GETITEMRECT, 6, LPARAM(&row));
   POINT pt = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
   ClientToScreen(MoreList(), &pt);
+  // The start-up resume on the Main Index tab leaves testNo -1, which the row's base entry carries.
   int kills = killsteps::KillAtEveryStep([&] { WriteFile("Navigation.txt", ";M@2@0@0;"); },
                                          [&] { QxTap(pt.x, pt.y); }, [&] { return ReadFile("Navigation.txt"); },
-                                         {";M@2@0@0;", ";M@2@6@0;"});
+                                         {";M@2@0@0;", ";M@2@6@-1;"});
   EXPECT_GT(kills, 0);
   QxTap(pt.x, pt.y);
-  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@6@0;");
+  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@6@-1;");
 }
 
 // On the Main Index and Test Name tabs no window covers the toolbar: every pixel of every button
