@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cwchar>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "monograph/monograph.h"
+#include "navigation/history_window.h"
 #include "navigation/sections.h"
 #include "platform/commctrl.h"
 #include "platform/internal.h"
@@ -498,6 +500,145 @@ void BM_SystemTypedCharacter(benchmark::State& state) {
   QxTestReset();
 }
 BENCHMARK(BM_SystemTypedCharacter)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- Back, Home, History and the resume ----
+//
+// Each beside the same screen reached directly, without the trail: the monograph window
+// destroyed and the lookup shown (Back, Home), the monograph opened for the test (History pick),
+// a start on a bare trail with the monograph then opened (resume).
+
+// A monograph opened from the lookup's first row, outside the timed part; false when it did not
+// open.
+bool OpenFromLookup(const BenchEntry& entry) {
+  if (!ShowEntryFirst(entry)) return false;
+  TapListRow(LookupList(), 0);
+  QxPump();
+  ComposeFrame();
+  return g_hwndMonograph && IsWindowVisible(g_hwndMonograph);
+}
+
+// The lookup shown again by hand: the floor of Back and Home.
+void LookupDirectly() {
+  DestroyWindow(g_hwndMonograph);
+  g_hwndMonograph = nullptr;
+  ShowWindow(g_hwndLookup, SW_SHOW);
+  SetFocus(LookupList());
+  QxPump();
+  ComposeFrame();
+}
+
+void BackOrHome(benchmark::State& state, int command) {
+  const BenchContent& content = SynthBenchContent();
+  const BenchEntry entry = SingleTestEntries(content.dir, 1)[0];
+  StartSession(content.dir);
+  Tally tally;
+  for (auto _ : state) {
+    if (!OpenFromLookup(entry)) {
+      state.SkipWithError("the test's row did not open its monograph");
+      break;
+    }
+    auto t0 = Stamp::Now();
+    SendMessageW(g_hwndMain, WM_COMMAND, WPARAM(command), 0);
+    QxPump();
+    ComposeFrame();
+    Span ours = Since(t0);
+    if (g_hwndMonograph || !IsWindowVisible(g_hwndLookup)) {
+      state.SkipWithError("the lookup did not come back");
+      break;
+    }
+
+    if (!OpenFromLookup(entry)) break;
+    auto t1 = Stamp::Now();
+    LookupDirectly();
+    tally.Add(state, ours, Since(t1));
+    GoHomeNow();
+  }
+  tally.Report(state);
+  QxTestReset();
+}
+
+void BM_BackFromMonographToLookup(benchmark::State& state) { BackOrHome(state, kCmdBack); }
+BENCHMARK(BM_BackFromMonographToLookup)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFromMonograph(benchmark::State& state) { BackOrHome(state, kCmdHome); }
+BENCHMARK(BM_HomeFromMonograph)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_HistoryPickToMonograph(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  const std::vector<BenchEntry> entries = SingleTestEntries(content.dir, 13);
+  std::string history;
+  for (const BenchEntry& e : entries) history += std::to_string(e.testNo) + "@" + e.name + ";";
+  Tally tally;
+  StartSession(content.dir);
+  for (auto _ : state) {
+    std::ofstream(content.dir / "History.txt", std::ios::binary | std::ios::trunc) << history;
+    GoHomeNow();
+    SendMessageW(g_hwndMain, WM_COMMAND, kCmdHistory, 0);
+    QxPump();
+    ComposeFrame();
+    HWND list = GetDlgItem(FindWindowW(L"HistoryClass", nullptr), kIdHistoryList);
+    RECT rc = {};
+    SendMessageW(list, LB_GETITEMRECT, 2, LPARAM(&rc));
+    POINT pt = {20, (rc.top + rc.bottom) / 2};
+    ClientToScreen(list, &pt);
+    const BenchEntry& picked = entries[entries.size() - 3];
+
+    auto t0 = Stamp::Now();
+    QxTap(pt.x, pt.y);
+    QxPump();
+    ComposeFrame();
+    Span ours = Since(t0);
+    if (!g_hwndMonograph || g_nMonographRecord != int(picked.testNo)) {
+      state.SkipWithError("the pick did not show the test");
+      break;
+    }
+
+    DestroyWindow(g_hwndMonograph);
+    g_hwndMonograph = nullptr;
+    QxPump();
+    ComposeFrame();
+    std::wstring name = CodePageToWideString(std::string_view(picked.name));
+    auto t1 = Stamp::Now();
+    OpenMonograph(g_hwndMain, int(picked.testNo), name.c_str());
+    QxPump();
+    ComposeFrame();
+    tally.Add(state, ours, Since(t1));
+  }
+  tally.Report(state);
+  QxTestReset();
+}
+BENCHMARK(BM_HistoryPickToMonograph)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_StartupResumeIntoMonograph(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  const BenchEntry& entry = content.bigSection;
+  const std::string trail = ";M@1@0@0;T@57@3@" + std::to_string(entry.testNo) + ";";
+  std::wstring name = CodePageToWideString(std::string_view(entry.name));
+  Tally tally;
+  for (auto _ : state) {
+    qx::ResetPlatform();
+    auto t0 = Stamp::Now();
+    StartSession(content.dir, trail, ";7;");
+    ComposeFrame();
+    Span ours = Since(t0);
+    if (!g_hwndMonograph || g_nMonographRecord != int(entry.testNo) || currentSection != 7) {
+      state.SkipWithError("the start did not resume into the monograph's Description");
+      break;
+    }
+
+    qx::ResetPlatform();
+    auto t1 = Stamp::Now();
+    StartSession(content.dir);
+    currentSection = 7;
+    OpenMonograph(g_hwndMain, int(entry.testNo), name.c_str());
+    QxPump();
+    ComposeFrame();
+    tally.Add(state, ours, Since(t1));
+  }
+  tally.Report(state);
+  QxTestReset();
+}
+BENCHMARK(BM_StartupResumeIntoMonograph)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

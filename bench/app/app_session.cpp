@@ -179,7 +179,10 @@ std::vector<BenchEntry> SingleTestEntries(const fs::path& dir, size_t count) {
   return spread;
 }
 
-void StartSession(const fs::path& dir) {
+void StartSession(const fs::path& dir, const std::string& trail, const std::string& sections) {
+  // Every session starts from the state files given, not from where the previous one ended.
+  std::ofstream(dir / "Navigation.txt", std::ios::binary | std::ios::trunc) << trail;
+  std::ofstream(dir / "Preference.txt", std::ios::binary | std::ios::trunc) << sections;
   QxTestReset();
   QxSetAutoAnswerMessageBoxes(true);
   ResetApplicationState();
@@ -200,7 +203,7 @@ void StartSession(const fs::path& dir) {
   DialogBoxIndirectParamW(inst, LPCDLGTEMPLATEW(LockResource(LoadResource(inst, res))), g_hwndMain, StartupDlgProc, 0);
   QxPump();
   if (!IsWindowVisible(g_hwndMain) || !g_hwndLookup || SendMessageW(LookupList(), LVM_GETITEMCOUNT, 0, 0) == 0)
-    Fail("the main window is not up on the Main Index");
+    Fail("the main window is not up with the Main Index filled");
 }
 
 void ComposeFrame() { qx::ComposeScreen(); }

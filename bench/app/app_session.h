@@ -41,10 +41,13 @@ std::filesystem::path SynthWithQlxpack();
 // Single-test entries of the Main Index, `count` of them spread evenly over it.
 std::vector<BenchEntry> SingleTestEntries(const std::filesystem::path& dir, size_t count);
 
-// A new session on `dir`: a fresh headless platform, the application's state at its start
-// values, StartInstance, the start-up dialog ended by a tap on its button, every message handled.
-// Aborts when the main window does not end up shown with the Main Index list filled.
-void StartSession(const std::filesystem::path& dir);
+// A new session on `dir`: the trail and the section stack written as given (by default a fresh
+// trail on the Main Index tab, which the start-up resume replays), a fresh headless platform, the
+// application's state at its start values, StartInstance, the start-up dialog ended by a tap on
+// its button, every message handled. Aborts when the main window does not end up shown with the
+// Main Index list filled.
+void StartSession(const std::filesystem::path& dir, const std::string& trail = ";M@1@0@0;",
+                  const std::string& sections = ";");
 
 // Composes the device screen (the frame the presenter would show).
 void ComposeFrame();

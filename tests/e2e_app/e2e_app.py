@@ -14,6 +14,9 @@ Cases:
             an entry with several tests and one of them opened; quit leaves the trail alone
   systems   the body-system window from the More list: every system listed, a single-test system,
             typing selects without opening, a row opens its test without touching the history
+  resume    Exit in a monograph at another section, opened from the Test Name tab, and start
+            again: the monograph comes back at that section with the list behind it; Back, a
+            History pick, Exit and a third start; the sample reaches at least 14 tests
   cli       a bad script line stops the run with status 2 naming the line, in the start-up
             dialog's loop and in the main loop
   instance  a second quellix for the same folder ends at once with status 0 and starts nothing;
@@ -584,6 +587,107 @@ def case_systems(work):
     finally:
         status = q.finish()
     check(status == 0, "the run ends with status 0 (%d): %s" % (status, q.stderr()[-2000:]))
+def case_resume(work):
+    folder = fresh_content(work)
+    content = Content(folder)
+    reachable = {t for n in content.index for t in content.test_numbers(content.index[n])}
+    check(len(reachable & set(content.tests)) >= 14,
+          "the lookup reaches at least 14 tests, enough to fill the history: %d" % len(reachable))
+    names = qlxpack_dump(folder, "QLXTstName.pdb")
+    name_entries = [names[n] for n in sorted(names)]
+    require(len(name_entries) > 24, "the Test Name list is longer than two pages")
+
+    # First run: the Test Name tab, one page down, row 2 opened, another section chosen, Exit.
+    q = Quellix(folder, work)
+    try:
+        d = enter_product(q)
+        q.tap((120, 26 + 32))
+        d = q.dump("Test Name tab")
+        lookup = one(d, "lookup", cls="MONOGRAPH")
+        bar = child(d, lookup, 1006, "scroll bar")
+        q.tap((bar["rect"][0] + bar["rect"][2] // 2, bar["rect"][1] + bar["rect"][3] - 20))
+        d = q.dump("a page down")
+        lst = child(d, lookup, 1000, "list")
+        top = 11
+        check(texts_of(lst["rows"])[0] == plain(name_entries[top - 1]["name"]) or plain(name_entries[top - 1]["name"]) is None,
+              "the page starts at entry %d: %r" % (top, texts_of(lst["rows"])[:1]))
+        tests = content.test_numbers(name_entries[top - 1 + 2])
+        require(len(tests) == 1, "row 2 of the page opens one test")
+        test = tests[0]
+        q.tap(row_point(lst, 2))
+        d = q.dump("monograph")
+        mono = one(d, "monograph", cls="MONOGRAPH1")
+        present = content.sections(test)
+        sections = child(d, mono, 2000, "section list")
+        pick = next(i for i in range(len(present)) if i != sections["selected"])
+        q.tap((mono["rect"][0] + 100, mono["rect"][1] + 28))
+        d = q.dump("section list")
+        q.tap(row_point(child(d, mono, 2000, "section list"), pick))
+        d = q.dump("section chosen")
+        section_id = SECTIONS.index(present[pick][0]) + 2
+        check(state(folder, NAV) == ";M@3@0@0;T@%d@2@%d;" % (top, test), "trail of the open monograph: %r" % state(folder, NAV))
+        q.tap(button_point(d, 503))
+        status = q.proc.wait(timeout=30)
+    finally:
+        q.kill()
+        q.finish()
+    check(status == 0, "Exit ends the run with status 0 (%s)" % status)
+    check(state(folder, NAV) == ";M@3@0@0;T@%d@2@%d;" % (top, test), "Exit keeps the monograph's entry: %r" % state(folder, NAV))
+    check(state(folder, PREFERENCE) == ";%d;" % section_id, "Exit pushes the section: %r" % state(folder, PREFERENCE))
+
+    # Second run: the monograph at that section, the Test Name list behind it; Back, a History pick, Exit.
+    q = Quellix(folder, work)
+    try:
+        d = enter_product(q)
+        mono = one(d, "resumed monograph", cls="MONOGRAPH1")
+        sections, view = child(d, mono, 2000, "section list"), child(d, mono, 1004, "view")
+        check(mono["visible"] and sections["selected"] == pick and view["html"] == page(present[pick][1]),
+              "test %d comes back at %r" % (test, present[pick][0]))
+        check(button_states(d)[500] == "enabled", "Back enabled over the resumed monograph")
+        check(not one(d, "lookup", cls="MONOGRAPH")["visible"], "the lookup is hidden under it")
+        check(state(folder, NAV) == ";M@3@0@0;T@%d@2@%d;" % (top, test) and state(folder, PREFERENCE) == ";",
+              "the resume restores the trail and takes the section: %r %r" % (state(folder, NAV), state(folder, PREFERENCE)))
+        q.tap(button_point(d, 500))
+        d = q.dump("back")
+        lookup = one(d, "lookup", cls="MONOGRAPH")
+        lst = child(d, lookup, 1000, "list")
+        check(not windows(d, cls="MONOGRAPH1") and lookup["visible"], "Back closes the monograph, the lookup returns")
+        check(lst["selected"] == [2] and child(d, lookup, 1006, "scroll bar")["rect"] and
+              (plain(name_entries[top - 1]["name"]) in (None, texts_of(lst["rows"])[0])),
+              "the Test Name list at entry %d with row 2 selected: %r" % (top, lst["selected"]))
+        check(button_states(d)[500] == "indeterminate" and state(folder, NAV) == ";M@3@0@0;",
+              "Back greyed, the trail at its base: %r" % state(folder, NAV))
+        q.tap(button_point(d, 502))
+        d = q.dump("history")
+        hist = one(d, "History window", cls="HistoryClass")
+        hlist = child(d, hist, 312, "history list")
+        check(hist["rect"] == [5, 30, 200, 227] and d["focus"] == hlist["handle"], "the History window at 5, 30, 200 x 227")
+        check(hlist["items"] == [plain(content.tests[test]["name"]) or hlist["items"][0]], "it lists the test: %r" % hlist["items"])
+        q.tap(row_point(hlist, 0))
+        d = q.dump("history pick")
+        check(not windows(d, cls="HistoryClass") and one(d, "monograph", cls="MONOGRAPH1")["visible"],
+              "the pick opens the monograph and closes the History window")
+        check(state(folder, NAV) == ";M@3@0@0;T@%d@2@-1;T@0@0@%d;" % (top, test),
+              "the pick records the lookup position, then the test: %r" % state(folder, NAV))
+        q.tap(button_point(d, 503))
+        status = q.proc.wait(timeout=30)
+    finally:
+        q.kill()
+        q.finish()
+    check(status == 0, "the second Exit ends with status 0")
+
+    # Third run: the monograph again; Back skips the lookup-position marker.
+    q = Quellix(folder, work)
+    try:
+        d = enter_product(q)
+        check(one(d, "monograph", cls="MONOGRAPH1")["visible"], "the monograph opened from History comes back")
+        q.tap(button_point(d, 500))
+        d = q.dump("back over the marker")
+        lookup = one(d, "lookup", cls="MONOGRAPH")
+        check(lookup["visible"] and child(d, lookup, 1000, "list")["selected"] == [2] and state(folder, NAV) == ";M@3@0@0;",
+              "Back returns to the Test Name list: %r" % state(folder, NAV))
+    finally:
+        q.finish()
 
 
 def case_cli(work):
@@ -931,7 +1035,7 @@ def main():
     ap.add_argument("--qlxpack", required=True)
     ap.add_argument("--content", required=True, help="the compiled sample content folder")
     ap.add_argument("--golden", required=True, help="folder of the golden screenshots")
-    ap.add_argument("case", choices=["newcomer", "browse", "systems", "cli", "instance", "golden", "window"])
+    ap.add_argument("case", choices=["newcomer", "browse", "systems", "resume", "cli", "instance", "golden", "window"])
     ARGS = ap.parse_args()
     for name in ("quellix", "qlxpack", "content", "golden"):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))

@@ -1,0 +1,142 @@
+// The state files replayed through a started program: the input is cut at "|||" into
+// "Navigation.txt", "Preference.txt" and "History.txt" (a missing piece removes the file), and
+// then the start-up's file initialisation and resume, Back, the History window with a pick, the
+// exit save and Home run on them, as a user's taps would run them. The program is started once;
+// each input starts from the windows the previous one left.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/content_path.h"
+#include "content_fixture.h"
+#include "navigation/history_window.h"
+#include "navigation/replay.h"
+#include "navigation/trail.h"
+#include "platform/htmlview.h"
+#include "platform/testing.h"
+#include "shell/globals.h"
+#include "shell/restore_entries.h"
+#include "shell/startup.h"
+
+namespace {
+const char* const kFiles[] = {"Navigation.txt", "Preference.txt", "History.txt"};
+constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
+
+std::string g_dir;
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+void CleanUp() {
+  for (const char* f : kFiles) {
+    remove((g_dir + "/" + f).c_str());
+    remove((g_dir + "/" + f + ".tmp").c_str());
+  }
+  for (const char* db : {"QLXest.pdb", "QLXIdxMst.pdb", "QLXTstName.pdb", "QLXIdxDtl.pdb", "Dispref.001"})
+    remove((g_dir + "/" + db).c_str());
+  rmdir(g_dir.c_str());
+}
+
+// A content folder with a few tests and index entries, and the program started on it.
+bool StartProgram() {
+  // Memory-backed when possible: the state files are written with fsync.
+  const char* tmp = getenv("TMPDIR");
+  std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string pattern = base + "/fuzz_replay_XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) abort();
+  g_dir = buf.data();
+  atexit(CleanUp);
+  std::vector<std::string> index, tests;
+  for (int n = 1; n <= 30; n++) {
+    index.push_back(IndexRecordBytes(uint32_t(n), "Entry " + std::to_string(n), std::to_string(n)));
+    tests.push_back(TestRecordBytes(uint32_t(n), "Test <sub>" + std::to_string(n) + "</sub>", {"a", "b", "c", "d"}));
+  }
+  WriteDatabase(g_dir, "QLXIdxMst.pdb", index);
+  WriteDatabase(g_dir, "QLXTstName.pdb", index);
+  WriteDatabase(g_dir, "QLXIdxDtl.pdb", {});
+  WriteDatabase(g_dir, "QLXest.pdb", tests);
+  SetContentFolderOverride(std::wstring(g_dir.begin(), g_dir.end()));
+  QxTestReset();
+  QxSetAutoAnswerMessageBoxes(true);
+  HINSTANCE inst = HINSTANCE(uintptr_t(0x400000));
+  InitHTMLControl(inst);
+  RegisterRestoreEntries();
+  Check(StartInstance(inst));
+  ShowWindow(g_hwndMain, SW_SHOW);
+  return true;
+}
+
+void WriteAll(const uint8_t* data, size_t size) {
+  std::string_view all(reinterpret_cast<const char*>(data), size);
+  size_t at = 0;
+  bool more = true;
+  for (const char* name : kFiles) {
+    std::string path = g_dir + "/" + name;
+    if (!more) {
+      remove(path.c_str());
+      continue;
+    }
+    size_t cut = all.find("|||", at);
+    std::string_view piece = all.substr(at, cut == std::string_view::npos ? std::string_view::npos : cut - at);
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) abort();
+    if (!piece.empty()) fwrite(piece.data(), 1, piece.size(), f);
+    fclose(f);
+    more = cut != std::string_view::npos;
+    at = more ? cut + 3 : all.size();
+  }
+}
+
+void Command(int id) { SendMessageW(g_hwndMain, WM_COMMAND, WPARAM(id), 0); }
+
+void CheckPlace() { Check(strnlen(CurrentPlace.code, sizeof CurrentPlace.code) < sizeof CurrentPlace.code); }
+
+// Picks row `row` of the History window, when it is open and has the row.
+void PickHistoryRow(int row) {
+  HWND history = FindWindowW(L"HistoryClass", nullptr);
+  if (!history) return;
+  HWND list = GetDlgItem(history, kIdHistoryList);
+  int rows = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  Check(rows >= 0 && rows <= kHistoryRows);
+  if (row >= rows) return;
+  SendMessageW(list, LB_SETCURSEL, WPARAM(row), 0);
+  SendMessageW(history, WM_COMMAND, MAKEWPARAM(kIdHistoryList, LBN_SELCHANGE), LPARAM(list));
+  Check(!IsWindow(history));
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = StartProgram();
+  (void)started;
+  if (size > 4096) return 0;
+  uint8_t steps = size ? data[size - 1] : 0;
+
+  WriteAll(data, size);
+  InitNavigationFiles();
+  GoBack(1);
+  CheckPlace();
+  // Back a few times, the History window with a pick (a row taken from the input), the exit
+  // save, then the resume of what it wrote, and Home.
+  for (int i = 0; i < 1 + (steps & 3); i++) Command(kCmdBack);
+  CheckPlace();
+  Command(kCmdHistory);
+  PickHistoryRow((steps >> 2) & 15);
+  if (HWND history = FindWindowW(L"HistoryClass", nullptr)) DestroyWindow(history);
+  Command(kCmdBack);
+  SaveTrailOnExit();
+  CheckPlace();
+  GoBack(1);
+  Command(kCmdHome);
+  CheckPlace();
+  QxClearMessageBoxes();
+  return 0;
+}
