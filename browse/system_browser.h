@@ -34,6 +34,9 @@ extern int g_bSystemSearch;
 // monograph opened (testNo -1 restores the lists only).
 HWND OpenSystemBrowser(HWND parent, int major, int minor, int testNo);
 LRESULT SystemWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Registers the window's restore entry under "S": its creator, the reading of the chosen system
+// and row, and the showing of its test list.
+void RegisterSystemRestore();
 
 enum SystemDatabase { kSystemCategories, kSystemTestRows };
 // Reads, decodes and splits record n of the open "QLXSCtMst.pdb" or "QLXSScDtl.pdb" into `out`,

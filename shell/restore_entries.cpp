@@ -4,6 +4,7 @@
 // registered by calling that function; the others are registered with their creator alone.
 #include "shell/restore_entries.h"
 
+#include "browse/system_browser.h"
 #include "navigation/restore.h"
 #include "appendix/appendix.h"
 #include "appendix/bibliography.h"
@@ -11,9 +12,6 @@
 #include "browse/system_browser.h"
 
 namespace {
-HWND CreateSystem(HWND parent, int major, int minor, int testNo) {
-  return OpenSystemBrowser(parent, major, minor, testNo);
-}
 HWND CreateAppendixA(HWND parent, int major, int minor, int) { return OpenAppendixA(parent, major, minor); }
 HWND CreateAppendixC(HWND parent, int major, int, int) { return OpenAppendixC(parent, major); }
 HWND CreateAppendixD(HWND parent, int major, int minor, int) { return OpenAppendixD(parent, major, minor); }
@@ -24,7 +22,7 @@ HWND CreateBibliography(HWND parent, int major, int, int) { return OpenBibliogra
 }  // namespace
 
 void RegisterRestoreEntries() {
-  RegisterRestoreEntry('S', {CreateSystem, nullptr, nullptr, nullptr});
+  RegisterSystemRestore();
   RegisterRestoreEntry('A', {CreateAppendixA, nullptr, nullptr, nullptr});
   RegisterRestoreEntry('C', {CreateAppendixC, nullptr, nullptr, nullptr});
   RegisterRestoreEntry('D', {CreateAppendixD, nullptr, nullptr, nullptr});

@@ -57,7 +57,7 @@ class SystemTest : public AppTest {
       std::string name = "Test " + std::to_string(n);
       if (n == 11) name = "Troponin I (cardiac)";
       if (n == 15) name = "Hemoglobin A<sub>1c</sub> (glycated)";
-      tests.push_back(TestRecordBytes(n, name, {"Synonyms of " + std::to_string(n)}));
+      tests.push_back(TestRecordBytes(n, name, {"Synonyms of " + std::to_string(n), "Specimen of " + std::to_string(n)}));
     }
     WriteDatabase(dir_, "QLXest.pdb", tests);
     WriteFile("Dispref.001", "2");
@@ -117,6 +117,39 @@ class SystemTest : public AppTest {
     EXPECT_FALSE(IsWindowVisible(Systems()));
   }
   std::string Trail() { return ReadFile("Navigation.txt"); }
+
+  // Starts the program on a stored trail (nullptr: as the previous run left it) and shows it.
+  void Run(const char* trail) {
+    if (trail) WriteFile("Navigation.txt", trail);
+    Start();
+    ShowWindow(g_hwndMain, SW_SHOW);
+    QxPump();
+  }
+  // A new run on the same folder, after the previous one has ended.
+  void Restart() {
+    QxTestReset();
+    QxSetAutoAnswerMessageBoxes(true);  // the lookup's databases are not part of this content
+    ResetApplicationState();
+    Run(nullptr);
+  }
+  static void TapCommand(int command) {
+    RECT rc = {};
+    ASSERT_TRUE(SendMessageW(g_hwndToolbar, TB_GETITEMRECT, WPARAM(command - kCmdBack), LPARAM(&rc)));
+    POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ClientToScreen(g_hwndToolbar, &pt);
+    QxTap(pt.x, pt.y);
+    QxPump();
+  }
+  static bool Shown(HWND hwnd) { return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd); }
+  // The system window over the More tab with test row `row` of system `system` selected.
+  void ExpectSystemList(int system, int row) {
+    EXPECT_FALSE(IsWindow(g_hwndMonograph));
+    EXPECT_TRUE(Shown(g_hwndContent) && Shown(Tests()));
+    EXPECT_EQ(Selected(Systems()), system);
+    EXPECT_EQ(Selected(Tests()), row);
+    EXPECT_STREQ(g_szHeading, L"Lab or Diagnostic Test (by System)");
+    EXPECT_EQ(SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdBack, 0), TBSTATE_ENABLED);
+  }
 };
 
 TEST_F(SystemTest, FreshOpenShowsTheFirstSystem) {
@@ -311,6 +344,76 @@ TEST_F(SystemTest, RestoringAPlace) {
   ASSERT_TRUE(OpenSystemBrowser(g_hwndMain, 9, 40, 7));
   EXPECT_FALSE(IsWindow(g_hwndMonograph));
   EXPECT_EQ(Rows(Tests()).size(), 4u) << "the first system stays listed";
+}
+
+// Back from a monograph opened here shows the system and row it came from; a second Back
+// returns to the More tab.
+TEST_F(SystemTest, BackReturnsToTheSystemList) {
+  OpenFromMoreList();
+  ChooseSystem(3);
+  TapListRow(Tests(), 4);
+  ASSERT_EQ(g_nMonographRecord, 15);
+  ASSERT_EQ(Trail(), ";M@2@0@-1;S@3@5@15;");
+  TapCommand(kCmdBack);
+  ExpectSystemList(3, 4);
+  EXPECT_EQ(Trail(), ";M@2@0@-1;S@3@5@-1;");
+  TapCommand(kCmdBack);
+  EXPECT_EQ(Trail(), ";M@2@0@0;");
+  EXPECT_FALSE(IsWindow(g_hwndContent));
+  EXPECT_TRUE(Shown(GetDlgItem(g_hwndMain, kIdMoreList)));
+  EXPECT_NE(SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdBack, 0), TBSTATE_ENABLED);
+
+  // The same place from a stored trail: the start-up resume reopens row 4's test of system 3,
+  // and Back leaves the trail as above.
+  TearDown();
+  SetUp();
+  Run(";M@2@0@-1;S@3@5@812;");
+  ASSERT_TRUE(Shown(g_hwndMonograph));
+  EXPECT_EQ(g_nMonographRecord, 15) << "the row's test, as the window lists it";
+  EXPECT_FALSE(IsWindowVisible(g_hwndContent));
+  TapCommand(kCmdBack);
+  ExpectSystemList(3, 4);
+  EXPECT_EQ(Trail(), ";M@2@0@-1;S@3@5@-1;");
+  TapCommand(kCmdBack);
+  EXPECT_EQ(Trail(), ";M@2@0@0;");
+  EXPECT_TRUE(Shown(GetDlgItem(g_hwndMain, kIdMoreList)));
+}
+
+// Exit and start again: a monograph opened here comes back at its section over the same system
+// and row, and the system list alone comes back as it was.
+TEST_F(SystemTest, ExitAndResume) {
+  OpenFromMoreList();
+  ChooseSystem(2);
+  TapListRow(Tests(), 2);
+  ASSERT_EQ(g_nMonographRecord, 19);
+  POINT bar = {50, 28};  // the section bar drops the section list down
+  ClientToScreen(g_hwndMonograph, &bar);
+  QxTap(bar.x, bar.y);
+  TapListRow(GetDlgItem(g_hwndMonograph, kIdSectionList), 1);
+  ASSERT_STREQ(g_szSectionName, L"Specimen");
+  TapCommand(kCmdExit);
+  EXPECT_FALSE(IsWindow(g_hwndMain));
+  EXPECT_EQ(Trail(), ";M@2@0@-1;S@2@3@19;");
+  EXPECT_EQ(ReadFile("Preference.txt"), ";3;");
+
+  Restart();
+  ASSERT_TRUE(Shown(g_hwndMonograph));
+  EXPECT_EQ(g_nMonographRecord, 19);
+  EXPECT_STREQ(g_szSectionName, L"Specimen");
+  EXPECT_STREQ(g_szMonographTitle, L"Test 19");
+  EXPECT_STREQ(g_szHeading, L"Lab or Diagnostic Test (by System)");
+  EXPECT_EQ(Selected(Systems()), 2);
+  EXPECT_EQ(Selected(Tests()), 2);
+  EXPECT_EQ(ReadFile("Preference.txt"), ";");
+  TapCommand(kCmdBack);
+  ExpectSystemList(2, 2);
+  EXPECT_EQ(Trail(), ";M@2@0@-1;S@2@3@-1;");
+
+  // Exit with the system list on screen: the next start shows it again, no test open.
+  TapCommand(kCmdExit);
+  Restart();
+  ExpectSystemList(2, 2);
+  EXPECT_EQ(Trail(), ";M@2@0@-1;S@2@1@-1;");
 }
 
 }  // namespace
