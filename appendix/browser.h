@@ -29,3 +29,7 @@ std::wstring AppendixHeaderText(char code);
 std::wstring AppendixSubHeaderText(char code);
 // Whether member `code` is in its two-level state (both strips shown).
 bool AppendixTwoLevel(char code);
+
+// Registers the five members in the table of restore entries (navigation/restore.h), so that
+// Back, the History pick, the exit save and the resume re-create them and focus their display.
+void RegisterAppendixRestore();
