@@ -1,10 +1,10 @@
 // The appendix members' entries in the table of restore entries: Back, the History pick, the exit
 // save and the start-up resume re-create a member at its category and sub-item and give the focus
 // back to its display.
+#include "appendix/appendix.h"
 #include "appendix/browser.h"
 #include "navigation/restore.h"
 #include "render/focus.h"
-#include "shell/features.h"
 
 namespace {
 HWND CreateA(HWND parent, int major, int minor, int) { return OpenAppendixA(parent, major, minor); }

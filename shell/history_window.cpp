@@ -111,7 +111,11 @@ void RecordPlaceLeft() {
       CurrentPlace.minor = SelectedMoreItem();
       AppendPlace();
     }
-    if ((CurrentPlace.major == 1 || CurrentPlace.major == 3) && g_hwndLookup && IsWindow(g_hwndLookup)) {
+    // Scrolling the lookup list stores its position in `major`, so on the lookup tabs the tab
+    // shown decides: the place left is the list position, whatever `major` holds by now.
+    bool lookupTab = CurrentPlace.major == 1 || CurrentPlace.major == 3 ||
+                     (CurrentPlace.major != 2 && (g_nTab == 1 || g_nTab == 3));
+    if (lookupTab && g_hwndLookup && IsWindow(g_hwndLookup)) {
       CurrentPlace.testNo = -1;
       SetPlaceCode("T");
       CurrentPlace.major = GetScrollPos(GetDlgItem(g_hwndLookup, kIdLookupScroll), SB_CTL);

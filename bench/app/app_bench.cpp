@@ -43,7 +43,7 @@
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "monograph/monograph.h"
-#include "navigation/history_window.h"
+#include "shell/history_window.h"
 #include "navigation/sections.h"
 #include "platform/commctrl.h"
 #include "platform/internal.h"

@@ -15,12 +15,12 @@
 
 #include "content/content_path.h"
 #include "content_fixture.h"
-#include "navigation/history_window.h"
+#include "shell/history_window.h"
 #include "navigation/replay.h"
 #include "navigation/trail.h"
 #include "platform/htmlview.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "shell/restore_entries.h"
 #include "shell/startup.h"
 
@@ -35,6 +35,8 @@ void Check(bool ok) {
 }
 
 void CleanUp() {
+  // The windows of the started program (and their surfaces) go before the folder does.
+  QxTestReset();
   for (const char* f : kFiles) {
     remove((g_dir + "/" + f).c_str());
     remove((g_dir + "/" + f + ".tmp").c_str());

@@ -10,11 +10,11 @@
 #include "appendix_browser/appendix_fixture.h"
 #include "content_fixture.h"
 #include "monograph/monograph.h"
-#include "navigation/history_window.h"
+#include "shell/history_window.h"
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 class AppendixNavigation : public AppendixTest {
