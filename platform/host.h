@@ -2,9 +2,10 @@
 // presenter (an SDL2 window or headless) and the optional automation script, then calls the
 // application's WinMain.
 //
-//   quellix [--headless] [--scale N] [--content DIR] [--script FILE|-]
+//   quellix [--headless] [--scale N] [--content DIR] [--script FILE|-] [--help] [--version]
 //
-// Unknown flags print a usage line to standard error and end with status 2.
+// Unknown flags, a flag without its value (a following flag is not taken as the value) and a
+// --content that names no folder print a usage line to standard error and end with status 2.
 #pragma once
 #include <string>
 #include "platform/win.h"
@@ -17,6 +18,18 @@ struct QxOptions {
   std::wstring contentDir;   // empty: the content folder rule applies
   std::string script;        // empty: no script; "-": standard input
 };
+
+// What the program says about itself; set before QxRun (the defaults suit a test program).
+struct QxProgramInfo {
+  const char* name = "quellix";   // --version, the window's class name and icon name
+  const char* version = "";
+  const char* summary = "";       // the line under the usage in --help
+  const char* epilogue = "";      // closing paragraphs of --help (may be empty)
+  // Runs once the command line is read, before any window opens; a status >= 0 ends the run
+  // with that status.
+  int (*preflight)() = nullptr;
+};
+void QxSetProgramInfo(const QxProgramInfo& info);
 
 // Options of the running program (after QxRun has parsed them).
 const QxOptions& QxGetOptions();

@@ -1,6 +1,7 @@
 // The quellix program: the desktop host runs the application's WinMain.
 #include "platform/host.h"
 #include "common/globals.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
 namespace {
@@ -11,6 +12,7 @@ void OnDesktopClose() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  DescribeProgram();
   QxSetDesktopCloseHandler(OnDesktopClose);
   return QxRun(argc, argv, WinMain);
 }

@@ -92,8 +92,37 @@ struct Watch {
 };
 std::vector<Watch> g_watches;
 
+QxProgramInfo g_info;
+
 void Usage(std::FILE* out, const char* program) {
-  std::fprintf(out, "usage: %s [--headless] [--scale N] [--content DIR] [--script FILE|-]\n", program);
+  std::fprintf(out, "Usage: %s [--headless] [--scale N] [--content DIR] [--script FILE|-]\n", program);
+}
+
+// The full help: what the program is, each option, and the program's own closing paragraphs.
+void Help(const char* program) {
+  Usage(stdout, program);
+  if (*g_info.summary) std::printf("%s\n", g_info.summary);
+  std::printf(
+      "\n"
+      "Options:\n"
+      "  --headless       run without a window, for automation and tests\n"
+      "  --scale N        draw the screen N times its size (a whole number from 1 to 20);\n"
+      "                   without it the largest scale that fits the display is chosen\n"
+      "  --content DIR    use DIR as the content folder instead of the usual one\n"
+      "  --script FILE    run the commands of FILE (- for standard input): tap, key, type,\n"
+      "                   shot, dump, quit\n"
+      "  -h, --help       show this help and end\n"
+      "  --version        show the name and version and end\n");
+  if (*g_info.epilogue) std::printf("\n%s", g_info.epilogue);
+}
+
+// The value of a flag that needs one: the next argument, unless there is none or it is another
+// flag ("-" alone is a value: standard input).
+const char* FlagValue(int argc, char** argv, int i) {
+  if (i + 1 >= argc) return nullptr;
+  const char* v = argv[i + 1];
+  if (v[0] == '-' && v[1] != '\0') return nullptr;
+  return v;
 }
 
 // Calls the handlers of the watched descriptors that are readable within timeoutMs. With
@@ -239,6 +268,8 @@ void UnwatchDescriptor(int fd) {
 
 const QxOptions& QxGetOptions() { return g_options; }
 
+void QxSetProgramInfo(const QxProgramInfo& info) { g_info = info; }
+
 void QxSetDesktopCloseHandler(void (*handler)()) { qx::SetDesktopCloseHandler(handler); }
 
 void QxRunWhenIdle(void (*task)()) {
@@ -247,32 +278,48 @@ void QxRunWhenIdle(void (*task)()) {
 }
 
 int QxRun(int argc, char** argv, QxWinMain winMain) {
-  const char* program = argc > 0 && argv[0] ? argv[0] : "quellix";
+  // Messages name the program as it was called, without its folder.
+  const char* program = argc > 0 && argv[0] && *argv[0] ? argv[0] : g_info.name;
+  if (const char* slash = std::strrchr(program, '/')) program = slash[1] ? slash + 1 : program;
   QxOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
+    const char* value = FlagValue(argc, argv, i);
     if (arg == "--headless") {
       options.headless = true;
-    } else if (arg == "--scale" && hasValue) {
-      if (!ParseScale(argv[++i], &options.scale)) {
+    } else if (arg == "--scale" && value) {
+      ++i;
+      if (!ParseScale(value, &options.scale)) {
         std::fprintf(stderr, "%s: --scale needs a whole number from 1 to 20\n", program);
         Usage(stderr, program);
         return 2;
       }
-    } else if (arg == "--content" && hasValue) {
-      options.contentDir = qx::Wide(argv[++i]);
-    } else if (arg == "--script" && hasValue) {
+    } else if (arg == "--content" && value) {
+      ++i;
+      struct stat st;
+      if (stat(value, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "%s: --content %s: no such folder\n", program, value);
+        Usage(stderr, program);
+        return 2;
+      }
+      options.contentDir = qx::Wide(value);
+    } else if (arg == "--script" && value) {
       options.script = argv[++i];
       if (options.script.empty()) {
         Usage(stderr, program);
         return 2;
       }
     } else if (arg == "--help" || arg == "-h") {
-      Usage(stdout, program);
+      Help(program);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("%s %s\n", g_info.name, g_info.version);
       return 0;
     } else {
-      std::fprintf(stderr, "%s: unknown or incomplete option '%s'\n", program, arg.c_str());
+      if (arg == "--scale" || arg == "--content" || arg == "--script")
+        std::fprintf(stderr, "%s: %s needs a value\n", program, arg.c_str());
+      else
+        std::fprintf(stderr, "%s: unknown option '%s'\n", program, arg.c_str());
       Usage(stderr, program);
       return 2;
     }
@@ -296,6 +343,11 @@ int QxRun(int argc, char** argv, QxWinMain winMain) {
       }
     }
     g_script = std::make_unique<ScriptSource>(fd);
+  }
+
+  if (g_info.preflight) {
+    int status = g_info.preflight();
+    if (status >= 0) return status;
   }
 
   qx::InitPlatform();

@@ -312,7 +312,7 @@ def case_cli(demo, work):
         check(p.returncode == 2, "%s ends with status 2, not %d" % (what, p.returncode))
         check("usage" in p.stderr or "script" in p.stderr, "%s is explained on standard error" % what)
     p = run(demo, ["--help"], cwd=work, timeout=30)
-    check(p.returncode == 0 and "usage" in p.stdout, "--help prints the usage")
+    check(p.returncode == 0 and "usage" in p.stdout.lower(), "--help prints the usage")
 
     # An unknown command stops the run with its line number; what came before it has run.
     for name in ("a.json", "b.json"):

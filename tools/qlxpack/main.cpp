@@ -15,19 +15,42 @@
 #include "tools/qlxpack/layouts.h"
 #include "tools/qlxpack/source.h"
 #include "tools/qlxpack/synth.h"
+#include "tools/qlxpack/template.h"
+#include "qlx_version.h"
 
 namespace fs = std::filesystem;
 using namespace qlx;
 
 namespace {
 
+const char kUsage[] =
+    "Usage: qlxpack build SRC OUT        compile the sources in SRC into the content folder OUT\n"
+    "  or:  qlxpack dump FILE.pdb [N...]   print records (all, or record N...) split into fields\n"
+    "  or:  qlxpack check DIR              verify a content folder's cross-references\n"
+    "  or:  qlxpack synth OUT [--seed N]   write full-size synthetic content into OUT\n"
+    "  or:  qlxpack new test KEY \"NAME\"    write SRC/tests/KEY.txt, a test with every section\n"
+    "                                      heading, to fill in (run in SRC)\n";
+
 int Usage() {
-  fprintf(stderr,
-          "usage: qlxpack build SRC OUT        compile the sources in SRC into the content folder OUT\n"
-          "       qlxpack dump FILE.pdb [N...]   print records (all, or record N...) split into fields\n"
-          "       qlxpack check DIR              verify a content folder's cross-references\n"
-          "       qlxpack synth OUT [--seed N]   write full-size synthetic content into OUT\n");
+  fputs(kUsage, stderr);
   return 2;
+}
+
+int Help() {
+  fputs(kUsage, stdout);
+  fputs("Builds and checks the content folder that quellix reads.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help     show this help and end\n"
+        "  --version      show the name and version and end\n"
+        "\n"
+        "SRC is a folder of hand-editable sources (tests/, tables/, index.txt, systems.txt, the\n"
+        "appendices, panels.txt, bibliography.txt, images/); docs/content-source.md describes\n"
+        "them. A build that finds an error reports it as FILE:LINE (FILE:LINE:COLUMN where the\n"
+        "column matters) and writes nothing. The state files of an existing content folder\n"
+        "(Navigation.txt, History.txt, Preference.txt, Dispref.001) are kept.\n",
+        stdout);
+  return 0;
 }
 
 // Prints the report; true when there are no errors.
@@ -164,13 +187,32 @@ int Dump(const fs::path& file, const std::vector<unsigned>& numbers) {
   return 0;
 }
 
+int NewTest(const std::string& key, const std::string& name) {
+  fs::path written;
+  std::string error;
+  if (!WriteTestTemplate(fs::path(), key, name, &written, &error)) {
+    fprintf(stderr, "qlxpack: %s\n", error.c_str());
+    return 1;
+  }
+  printf("qlxpack: wrote %s; fill in its sections, add it to index.txt (NAME | %s), then run:\n"
+         "  qlxpack build SRC OUT\n",
+         written.lexically_normal().string().c_str(), key.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string verb = argv[1];
+  if (argc == 2 && (verb == "--help" || verb == "-h")) return Help();
+  if (argc == 2 && verb == "--version") {
+    printf("qlxpack %s\n", QLX_VERSION);
+    return 0;
+  }
   if (verb == "build" && argc == 4) return Build(argv[2], argv[3]);
   if (verb == "check" && argc == 3) return Check(argv[2]);
+  if (verb == "new" && argc == 5 && !strcmp(argv[2], "test")) return NewTest(argv[3], argv[4]);
   if (verb == "synth" && (argc == 3 || (argc == 5 && !strcmp(argv[3], "--seed")))) {
     uint64_t seed = 4711;
     if (argc == 5) {
