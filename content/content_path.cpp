@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/codepage.h"
+#include "content/pdb.h"
 #include "platform/win.h"
 
 namespace {
@@ -24,6 +25,13 @@ bool DropLastComponent(std::wstring& path) {
   path.erase(slash);
   return true;
 }
+
+// The program shows the database reader's failures in message boxes. Every program that finds
+// its content folder links this file, so it is set up here, before main runs.
+void ShowInMessageBox(const wchar_t* text, const wchar_t* caption) {
+  MessageBoxW(nullptr, text, caption, MB_OK);
+}
+[[maybe_unused]] const bool kReaderMessagesShown = (SetContentErrorReporter(ShowInMessageBox), true);
 
 std::wstring RunningProgramPath() {
   // The platform reports the real path; grow the buffer until it fits.

@@ -10,9 +10,15 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win.h"
+#include <cwchar>
 
 namespace {
+
+ContentErrorReporter g_reporter = nullptr;
+
+void Report(const wchar_t* text) {
+  if (g_reporter) g_reporter(text, L"Error");
+}
 
 constexpr size_t kCountOffset = 76;
 
@@ -43,7 +49,7 @@ void ShowRecordError(FILE* db, unsigned n) {
   }
   wchar_t text[40];
   swprintf(text, 40, L"Record No. : %d", int(n));
-  MessageBoxW(nullptr, text, L"Error", MB_OK);
+  Report(text);
 }
 
 // Positioned reads on the stream's descriptor: each costs one system call and leaves no buffer
@@ -89,16 +95,18 @@ int LocateRecord(FILE* db, unsigned n, long* start, long* length) {
 
 }  // namespace
 
+void SetContentErrorReporter(ContentErrorReporter reporter) { g_reporter = reporter; }
+
 FILE* PdbOpen(const char* path) {
   FILE* db = path ? fopen(path, "rb") : nullptr;
-  if (!db) MessageBoxW(nullptr, L"Database could not be opened", L"Error", MB_OK);
+  if (!db) Report(L"Database could not be opened");
   return db;
 }
 
 int PdbClose(FILE* db) {
   if (!db) return 0;
   if (fclose(db) != 0) {
-    MessageBoxW(nullptr, L"Error Closing Database", L"Error", MB_OK);
+    Report(L"Error Closing Database");
     return 0;
   }
   return 1;

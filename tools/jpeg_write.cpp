@@ -1,5 +1,5 @@
 // JPEG writing through libjpeg, with an error handler that returns instead of ending the process.
-#include "render/jpeg_write.h"
+#include "tools/jpeg_write.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -35,7 +35,7 @@
 #include "platform/htmlview/html_page.h"
 #include "platform/internal.h"
 #include "platform/testing.h"
-#include "render/jpeg_write.h"
+#include "tools/jpeg_write.h"
 #include "render/table_markup.h"
 #include "common/globals.h"
 #include "shell/startup.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "content/pdb.h"
-#include "platform/testing.h"
 #include "tools/qlxpack/layouts.h"
 
 namespace {
@@ -25,12 +24,6 @@ std::string TempPath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    QxTestReset();
-    QxSetAutoAnswerMessageBoxes(true);
-    return true;
-  }();
-  (void)ready;
   const std::string path = TempPath();
   FILE* out = fopen(path.c_str(), "wb");
   if (!out) return 0;
@@ -62,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t start = 0, length = 0;
     if (PdbRecordBounds(data, size, n, &start, &length) && (start + length > size || length == 0)) __builtin_trap();
   }
-  QxClearMessageBoxes();
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "monograph/popups.h"
 #include "platform/htmlview.h"
 #include "platform/testing.h"
-#include "render/jpeg_write.h"
+#include "tools/jpeg_write.h"
 #include "common/globals.h"
 
 namespace {

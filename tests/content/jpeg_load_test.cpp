@@ -10,7 +10,7 @@
 
 #include "platform/testing.h"
 #include "render/jpeg.h"
-#include "render/jpeg_write.h"
+#include "tools/jpeg_write.h"
 
 namespace {
 

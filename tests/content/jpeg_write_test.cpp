@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "render/jpeg_write.h"
+#include "tools/jpeg_write.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +20,8 @@
 #include <sys/stat.h>
 
 #include <cairo.h>
-#include <jpeglib.h>
+
+#include "tools/jpeg_write.h"
 
 namespace {
 
@@ -933,51 +933,19 @@ const Figure kFigures[] = {
     {"460F", DrawEcg},
 };
 
-struct JpegError {
-  jpeg_error_mgr mgr;
-  jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr cinfo) {
-  longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
-
-// Writes the opaque picture as a baseline colour JPEG. Returns false on any error.
-bool WriteJpeg(const char* path, const unsigned char* pixels, int width, int height,
-               int stride, unsigned char* row) {
-  FILE* out = std::fopen(path, "wb");
-  if (!out) return false;
-  jpeg_compress_struct cinfo;
-  JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = OnJpegError;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(out);
-    return false;
-  }
-  jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, out);
-  cinfo.image_width = width;
-  cinfo.image_height = height;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const uint32_t* src = reinterpret_cast<const uint32_t*>(pixels + cinfo.next_scanline * stride);
+// The opaque picture's pixels (cairo's native-endian 0xAARRGGBB) as packed RGB rows.
+std::vector<uint8_t> RgbOf(const unsigned char* pixels, int width, int height, int stride) {
+  std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride));
+    uint8_t* row = rgb.data() + size_t(y) * size_t(width) * 3;
     for (int x = 0; x < width; ++x) {
       row[3 * x + 0] = (src[x] >> 16) & 0xFF;
       row[3 * x + 1] = (src[x] >> 8) & 0xFF;
       row[3 * x + 2] = src[x] & 0xFF;
     }
-    JSAMPROW rows[1] = {row};
-    jpeg_write_scanlines(&cinfo, rows, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  return std::fclose(out) == 0;
+  return rgb;
 }
 
 bool MakeDir(const std::string& path) {
@@ -1025,9 +993,9 @@ int main(int argc, char** argv) {
     cairo_surface_flush(surface);
 
     std::string path = imageDir + "/" + f.file + ".jpg";
-    std::vector<unsigned char> row(3 * kOutWidth);
-    if (!WriteJpeg(path.c_str(), cairo_image_surface_get_data(surface), kOutWidth, kOutHeight,
-                   cairo_image_surface_get_stride(surface), row.data())) {
+    std::vector<uint8_t> rgb = RgbOf(cairo_image_surface_get_data(surface), kOutWidth, kOutHeight,
+                                     cairo_image_surface_get_stride(surface));
+    if (!WriteJpegRgb(path.c_str(), kOutWidth, kOutHeight, rgb.data(), 90)) {
       std::fprintf(stderr, "qlxfiggen: cannot write %s\n", path.c_str());
       ++failures;
     }

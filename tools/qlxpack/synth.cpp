@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "render/jpeg_write.h"
+#include "tools/jpeg_write.h"
 #include "tools/qlxpack/layouts.h"
 
 namespace qlx {
