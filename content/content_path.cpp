@@ -31,7 +31,9 @@ bool DropLastComponent(std::wstring& path) {
 void ShowInMessageBox(const wchar_t* text, const wchar_t* caption) {
   MessageBoxW(nullptr, text, caption, MB_OK);
 }
-[[maybe_unused]] const bool kReaderMessagesShown = (SetContentErrorReporter(ShowInMessageBox), true);
+unsigned long CurrentUserAction() { return QxUserActionCount(); }
+[[maybe_unused]] const bool kReaderMessagesShown =
+    (SetContentErrorReporter({ShowInMessageBox, CurrentUserAction}), true);
 
 std::wstring RunningProgramPath() {
   // The platform reports the real path; grow the buffer until it fits.

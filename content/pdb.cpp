@@ -8,16 +8,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
-
 #include <cwchar>
+#include <vector>
 
 namespace {
 
-ContentErrorReporter g_reporter = nullptr;
+ContentErrorReporter g_reporter = {nullptr, nullptr};
 
 void Report(const wchar_t* text) {
-  if (g_reporter) g_reporter(text, L"Error");
+  if (g_reporter.show) g_reporter.show(text, L"Error");
 }
 
 constexpr size_t kCountOffset = 76;
@@ -28,14 +27,15 @@ struct ToldDatabase {
   dev_t device;
   ino_t inode;
   struct timespec modified;
-  DWORD action;
+  unsigned long action;
 };
 
 // Tells "Record No. : n" unless the same database has told one already during this user
 // action: a damaged database shows its first unreadable record, the others are passed over.
 void ShowRecordError(FILE* db, unsigned n) {
+  if (!g_reporter.show) return;
   static std::vector<ToldDatabase> told;
-  DWORD action = QxUserActionCount();
+  const unsigned long action = g_reporter.userAction ? g_reporter.userAction() : 0;
   told.erase(std::remove_if(told.begin(), told.end(), [action](const ToldDatabase& t) { return t.action != action; }),
              told.end());
   struct stat st;
@@ -95,7 +95,7 @@ int LocateRecord(FILE* db, unsigned n, long* start, long* length) {
 
 }  // namespace
 
-void SetContentErrorReporter(ContentErrorReporter reporter) { g_reporter = reporter; }
+void SetContentErrorReporter(const ContentErrorReporter& reporter) { g_reporter = reporter; }
 
 FILE* PdbOpen(const char* path) {
   FILE* db = path ? fopen(path, "rb") : nullptr;

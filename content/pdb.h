@@ -16,11 +16,16 @@ constexpr unsigned kPdbRecordModulus = 211;
 constexpr size_t kPdbHeaderSize = 78;
 constexpr size_t kPdbEntrySize = 8;
 
-// How the reader tells the user of a failure: the message text and its caption ("Error"). The
-// program shows them in message boxes (content_path.cpp sets that up); the content tool and the
-// fuzz targets, which link no GUI, leave the reporter unset and the failures unreported.
-typedef void (*ContentErrorReporter)(const wchar_t* text, const wchar_t* caption);
-void SetContentErrorReporter(ContentErrorReporter reporter);
+// How the reader tells the user of a failure. `show` gets the message text and its caption
+// ("Error"); `userAction` numbers the user action under way, so that a damaged database tells
+// only its first unreadable record per action. The program shows the failures in message boxes
+// (content_path.cpp sets that up); the content tool and the fuzz targets, which link no GUI,
+// leave the reporter unset and the failures unreported.
+struct ContentErrorReporter {
+  void (*show)(const wchar_t* text, const wchar_t* caption);
+  unsigned long (*userAction)();
+};
+void SetContentErrorReporter(const ContentErrorReporter& reporter);
 
 // Opens the database at the narrow path (from BuildContentPath) for reading. On failure shows
 // "Database could not be opened" (caption "Error") and returns null.

@@ -15,7 +15,6 @@
 
 #include "content/codepage.h"
 #include "content/pdb.h"
-#include "platform/testing.h"
 #include "tools/qlxpack/compile.h"
 #include "tools/qlxpack/synth.h"
 
@@ -37,8 +36,6 @@ struct TempFolder {
 // The synthetic Main Index, written once per run.
 const std::string& IndexPath() {
   static const std::string path = [] {
-    QxTestReset();
-    QxSetAutoAnswerMessageBoxes(true);
     fs::path dir = fs::temp_directory_path() / ("bench_content_" + std::to_string(getpid()));
     fs::create_directories(dir);
     g_temp.dir = dir;
