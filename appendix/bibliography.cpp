@@ -6,6 +6,7 @@
 #include "content/codepage.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
+#include "navigation/restore.h"
 #include "navigation/trail.h"
 #include "common/globals.h"
 
@@ -240,4 +241,18 @@ void JumpToText(const wchar_t* text) {
 int BibliographyFirstLine() {
   HWND text = TextControl();
   return text ? int(SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0)) : 0;
+}
+
+namespace {
+// The place of the bibliography is the first line in view: the exit save and the History pick
+// record it, and the re-created text scrolls back to it.
+void RecordBibliographyPlace(HWND) { CurrentPlace.minor = BibliographyFirstLine(); }
+
+void FocusBibliographyText(HWND browse) { SetFocus(GetDlgItem(browse, kIdBibText)); }
+
+HWND CreateBibliography(HWND parent, int major, int, int) { return OpenBibliography(parent, major); }
+}  // namespace
+
+void RegisterBibliographyRestore() {
+  RegisterRestoreEntry('G', {CreateBibliography, RecordBibliographyPlace, FocusBibliographyText, nullptr});
 }

@@ -38,3 +38,7 @@ LRESULT BibliographyWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 void JumpToText(const wchar_t* text);
 // The first visible line of the bibliography text, 0 when there is no bibliography window.
 int BibliographyFirstLine();
+// Registers the bibliography's entry in the table of restore entries ("G": re-created and
+// scrolled to the recorded line, the first visible line read back as the place, the text
+// focused).
+void RegisterBibliographyRestore();

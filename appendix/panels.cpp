@@ -8,6 +8,7 @@
 #include "content/codepage.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
+#include "navigation/restore.h"
 #include "navigation/trail.h"
 #include "platform/shell.h"
 #include "common/globals.h"
@@ -244,32 +245,25 @@ HWND OpenPanels(HWND parent, int row) {
   return g_hwndPanels;
 }
 
-void RestorePanelsEntry(int mode) {
-  if (g_hwndMonograph && IsWindow(g_hwndMonograph)) DestroyWindow(g_hwndMonograph);
-  g_hwndMonograph = nullptr;
-  bool missing = !g_hwndContent || !IsWindow(g_hwndContent) || g_hwndContent != g_hwndPanels;
-  if (CurrentPlace.minor < 0) {
-    if (missing) OpenPanels(g_hwndMain, CurrentPlace.major);
-    ShowWindow(g_hwndContent, SW_SHOW);
-    ShowWindow(g_hwndPanelList, SW_SHOW);
-  } else if (mode == 1) {
-    if (missing) OpenPanels(g_hwndMain, CurrentPlace.major);
-    ShowWindow(g_hwndContent, SW_SHOW);
-    PopLastEntryUnlessBase();
-    CurrentPlace.minor = 0;
-    if (CurrentPlace.testNo >= 0) AppendPlace();
-  } else {
-    if (missing) OpenPanels(g_hwndMain, CurrentPlace.major);
-    ShowWindow(g_hwndPanelText, SW_HIDE);
-    ShowWindow(g_hwndPanelList, SW_SHOW);
-    SendMessageW(g_hwndPanelList, LB_SETCURSEL, WPARAM(CurrentPlace.major), 0);
-    SetFocus(g_hwndMain);
-    CurrentPlace.testNo = -1;
-    return;
-  }
-  wcscpy(g_szHeading, L"Organ/Disease Panels");
-  InvalidateRect(g_hwndMain, nullptr, TRUE);
-  if (CurrentPlace.minor >= 0) SetFocus(g_hwndMain);
+namespace {
+// The panels window's own place: the selected row of the panel list is the place's `major`.
+void RecordPanelsPlace(HWND browse) {
+  CurrentPlace.major = int(SendMessageW(GetDlgItem(browse, kIdPanelList), LB_GETCURSEL, 0, 0));
+}
+
+// Back over a shown panel: the panel text goes and the list returns, on row `select` when given.
+void ShowPanelList(HWND browse, int select) {
+  ShowWindow(GetDlgItem(browse, kIdPanelText), SW_HIDE);
+  HWND list = GetDlgItem(browse, kIdPanelList);
+  ShowWindow(list, SW_SHOW);
+  if (select >= 0) SendMessageW(list, LB_SETCURSEL, WPARAM(select), 0);
+}
+
+HWND CreatePanels(HWND parent, int major, int, int) { return OpenPanels(parent, major); }
+}  // namespace
+
+void RegisterPanelsRestore() {
+  RegisterRestoreEntry('B', {CreatePanels, RecordPanelsPlace, nullptr, ShowPanelList});
 }
 
 LRESULT PanelsWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

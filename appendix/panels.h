@@ -18,11 +18,9 @@ extern std::vector<int> g_panelRecords;
 // shows its list; a row of 0 or more is selected, and its panel shown when CurrentPlace.testNo is
 // not negative.
 HWND OpenPanels(HWND parent, int row);
-// Puts the panels place of CurrentPlace back on screen for Back (mode 0: the shown panel's entry
-// was removed, so the list returns with row `major` selected) and for the return from a test
-// opened over the panels (mode 1: the window shows again and a shown panel is recorded anew).
-// The monograph window is closed first; a missing panels window is created with `major`.
-void RestorePanelsEntry(int mode);
+// Registers the panels window's entry in the table of restore entries ("B": re-created with the
+// recorded row, the selected row read back as the place, the list shown again over a panel).
+void RegisterPanelsRestore();
 LRESULT PanelsWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The record shown by a row of the list: rows stand for records 1 to 21 and then 23 onwards, as
 // record 22 is left out; a row of a list filled from a damaged database takes the record it shows.

@@ -14,6 +14,7 @@
 #include "navigation/sections.h"
 #include "navigation/statefile.h"
 #include "navigation/trail.h"
+#include "platform/commctrl.h"
 #include "platform/htmlview.h"
 #include "platform/testing.h"
 #include "common/globals.h"
@@ -108,6 +109,16 @@ void AppTest::TapMain(int x, int y) {
   POINT pt = {x, y};
   ClientToScreen(g_hwndMain, &pt);
   QxTap(pt.x, pt.y);
+}
+
+void AppTest::TapToolbar(int command) {
+  int index = command - kCmdBack;  // Back, Home, History, Exit are buttons 0 to 3
+  RECT rc = {};
+  ASSERT_TRUE(SendMessageW(g_hwndToolbar, TB_GETITEMRECT, WPARAM(index), LPARAM(&rc)));
+  POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  ClientToScreen(g_hwndToolbar, &pt);
+  QxTap(pt.x, pt.y);
+  QxPump();
 }
 
 std::wstring AppTest::Text(HWND hwnd) {

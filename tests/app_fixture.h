@@ -30,6 +30,9 @@ class AppTest : public ::testing::Test {
   static void TapWindow(HWND hwnd);
   // Taps a point of the main window's client area.
   static void TapMain(int x, int y);
+  // Taps a button of the command bar (kCmdBack, kCmdHome, kCmdHistory, kCmdExit) and handles
+  // every message.
+  static void TapToolbar(int command);
   // The window text of a window.
   static std::wstring Text(HWND hwnd);
 

@@ -48,14 +48,6 @@ class AppendixNavigation : public AppendixTest {
     ResetApplicationState();
     Run(nullptr, nullptr);
   }
-  static void TapToolbar(int command) {
-    RECT rc = {};
-    ASSERT_TRUE(SendMessageW(g_hwndToolbar, TB_GETITEMRECT, WPARAM(command - kCmdBack), LPARAM(&rc)));
-    POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    ClientToScreen(g_hwndToolbar, &pt);
-    QxTap(pt.x, pt.y);
-    QxPump();
-  }
   // Chooses category `category` and sub-item `item` of the open member by taps.
   void Choose(int category, int item) {
     TapBrowser(100, 8);

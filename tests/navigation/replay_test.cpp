@@ -73,15 +73,6 @@ class Replay : public AppTest {
     Run(nullptr);
   }
 
-  static void TapToolbar(int command) {
-    int index = command - kCmdBack;  // Back, Home, History, Exit are buttons 0 to 3
-    RECT rc = {};
-    ASSERT_TRUE(SendMessageW(g_hwndToolbar, TB_GETITEMRECT, WPARAM(index), LPARAM(&rc)));
-    POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    ClientToScreen(g_hwndToolbar, &pt);
-    QxTap(pt.x, pt.y);
-    QxPump();
-  }
   static bool BackEnabled() { return SendMessageW(g_hwndToolbar, TB_GETSTATE, kCmdBack, 0) == TBSTATE_ENABLED; }
   static HWND LookupList() { return GetDlgItem(g_hwndLookup, kIdLookupList); }
   static HWND MoreList() { return GetDlgItem(g_hwndMain, kIdMoreList); }

@@ -7,6 +7,8 @@
 #include "appendix/bibliography.h"
 #include "more_fixture.h"
 #include "navigation/trail.h"
+#include "platform/testing.h"
+#include "shell/history_window.h"
 
 namespace {
 constexpr COLORREF kBlue = RGB(0, 75, 151);
@@ -180,5 +182,66 @@ TEST_F(Bibliography, MissingDatabaseOpensAnEmptyText) {
   EXPECT_EQ(CellColour(1116), kBlue);
   EXPECT_EQ(CellColour(1104), kWhite);
   EXPECT_EQ(FirstLine(), 0);
+}
+// Exit with the text scrolled to line 37 records line 37; the next start scrolls there again.
+TEST_F(Bibliography, ExitOnLine37AndTheNextStartReturnsThere) {
+  OpenFromMore();
+  const std::string base = ReadFile("Navigation.txt");
+  SendMessageW(TextControl(), EM_LINESCROLL, 0, 37);
+  QxPump();
+  ASSERT_EQ(FirstLine(), 37);
+  TapToolbar(kCmdExit);
+  const std::string trail = ReadFile("Navigation.txt");
+  ASSERT_EQ(trail.rfind(base, 0), 0u);
+  const std::string entry = trail.substr(base.size());
+  EXPECT_EQ(entry.substr(0, 2), "G@");
+  EXPECT_NE(entry.find("@37@"), std::string::npos) << entry;
+
+  QxTestReset();
+  ResetApplicationState();
+  StartShown();
+  bib_ = g_hwndContent;
+  ASSERT_NE(bib_, nullptr);
+  EXPECT_EQ(FirstLine(), 37);
+  EXPECT_STREQ(g_szHeading, L"Bibliography");
+}
+
+// A History pick records the line in view; Back from the monograph shows the bibliography
+// again there, focused.
+TEST_F(Bibliography, HistoryPickAndBackReturnToTheLineInView) {
+  WriteDatabase(dir_, "QLXest.pdb", {TestRecordBytes(1, "Sample Test", {"S"})});
+  WriteFile("History.txt", "1@Sample Test;");
+  OpenFromMore();
+  const std::string base = ReadFile("Navigation.txt");
+  SendMessageW(TextControl(), EM_LINESCROLL, 0, 12);
+  QxPump();
+  TapToolbar(kCmdHistory);
+  HWND history = FindWindowW(L"HistoryClass", nullptr);
+  ASSERT_TRUE(history);
+  HWND list = GetDlgItem(history, kIdHistoryList);
+  RECT row = {};
+  SendMessageW(list, LB_GETITEMRECT, 0, LPARAM(&row));
+  POINT pt = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+  ClientToScreen(list, &pt);
+  QxTap(pt.x, pt.y);
+  QxPump();
+  ASSERT_TRUE(g_hwndMonograph && IsWindowVisible(g_hwndMonograph));
+  const std::string trail = ReadFile("Navigation.txt");
+  ASSERT_EQ(trail.rfind(base + "G@", 0), 0u) << trail;
+  EXPECT_NE(trail.find("@12@", base.size()), std::string::npos) << trail;
+  // The test's entry follows; it keeps the numbers the bibliography's entry was written with.
+  const std::string last = trail.substr(trail.rfind(';', trail.size() - 2) + 1);
+  EXPECT_EQ(last.substr(0, 2), "T@") << trail;
+  EXPECT_EQ(last.substr(last.size() - 3), "@1;") << trail;
+
+  TapToolbar(kCmdBack);
+  EXPECT_FALSE(IsWindow(g_hwndMonograph));
+  bib_ = g_hwndContent;
+  ASSERT_NE(bib_, nullptr);
+  EXPECT_TRUE(IsWindowVisible(bib_));
+  EXPECT_EQ(FirstLine(), 12);
+  // The text is focused, and hands the focus on to the window that takes the arrow keys.
+  EXPECT_EQ(GetFocus(), bib_);
+  EXPECT_EQ(ReadFile("Navigation.txt"), base);
 }
 }  // namespace

@@ -9,6 +9,8 @@
 #include "more_fixture.h"
 #include "navigation/trail.h"
 #include "platform/shell.h"
+#include "platform/testing.h"
+#include "shell/history_window.h"
 
 namespace {
 std::string Panel(uint32_t number, const std::string& name, const std::string& cpt, const std::string& specimen,
@@ -250,27 +252,88 @@ TEST_F(Panels, OpenOnARow) {
   EXPECT_EQ(ReadFile("Navigation.txt"), trail);
 }
 
-// Back over a shown panel: its entry is removed and the list returns on the panel's row.
-TEST_F(Panels, BackFromAPanelShowsTheListOnItsRow) {
-  OpenFromMore();
-  std::string base = ReadFile("Navigation.txt");
-  TapRow(2);
-  ASSERT_EQ(ReadFile("Navigation.txt"), base + "B@2@0@0;");
-  ASSERT_TRUE(IsWindowVisible(TextBox()));
-  // What Back does with a "B" entry: remove it, read it into the place, restore.
-  std::string entry;
-  long at = 0;
-  ASSERT_TRUE(PeekLastEntry(&entry, &at));
-  PopLastEntryUnlessBase();
-  ParseEntry(entry.c_str());
-  RestorePanelsEntry(0);
-  QxPump();
+// A trail ending on a shown panel resumes on it; Back removes the panel's entry and shows the
+// list on the panel's row; an Exit there records the list and the next start shows it again.
+TEST_F(Panels, ResumeOnAPanelBackToItsRowAndExitOnTheList) {
+  WriteFile("Navigation.txt", ";M@2@4@-1;B@2@0@0;");
+  StartShown();
+  panels_ = g_hwndContent;
+  ASSERT_NE(panels_, nullptr);
+  EXPECT_TRUE(IsWindowVisible(TextBox()));
+  EXPECT_EQ(Text(TextBox()), L"Alanine Aminotransferase\r\nCPT Code = 84460");
+  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@4@-1;B@2@0@0;");
+
+  TapToolbar(kCmdBack);
+  EXPECT_EQ(g_hwndContent, panels_);
   EXPECT_FALSE(IsWindowVisible(TextBox()));
   EXPECT_TRUE(IsWindowVisible(List()));
   EXPECT_EQ(Selected(), 2);
-  EXPECT_EQ(ReadFile("Navigation.txt"), base);
+  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@4@-1;");
   EXPECT_EQ(CurrentPlace.testNo, -1);
   EXPECT_EQ(GetFocus(), g_hwndMain);
+
+  TapToolbar(kCmdExit);
+  EXPECT_FALSE(IsWindow(g_hwndMain));
+  EXPECT_EQ(ReadFile("Navigation.txt"), ";M@2@4@-1;B@2@0@-1;");
+  QxTestReset();
+  ResetApplicationState();
+  StartShown();
+  panels_ = g_hwndContent;
+  ASSERT_NE(panels_, nullptr);
+  EXPECT_TRUE(IsWindowVisible(List()));
+  EXPECT_FALSE(IsWindowVisible(TextBox()));
+  EXPECT_EQ(Selected(), 2);
+}
+
+// An Exit while a panel is shown appends nothing: the panel's entry is already the last one.
+TEST_F(Panels, ExitOnAShownPanelKeepsTheTrail) {
+  OpenFromMore();
+  TapRow(21);
+  const std::string trail = ReadFile("Navigation.txt");
+  ASSERT_EQ(trail.substr(trail.size() - 9), "B@21@0@0;");
+  TapToolbar(kCmdExit);
+  EXPECT_EQ(ReadFile("Navigation.txt"), trail);
+  QxTestReset();
+  ResetApplicationState();
+  StartShown();
+  panels_ = g_hwndContent;
+  ASSERT_NE(panels_, nullptr);
+  EXPECT_TRUE(IsWindowVisible(TextBox()));
+  EXPECT_EQ(Selected(), 21);
+  EXPECT_EQ(ReadFile("Navigation.txt"), trail);
+}
+
+// A History pick over a shown panel records the panel once; Back from the monograph shows the
+// panel again and leaves its entry last.
+TEST_F(Panels, HistoryPickOverAPanelAndBack) {
+  WriteDatabase(dir_, "QLXest.pdb", {TestRecordBytes(1, "Sample Test", {"S"})});
+  WriteFile("History.txt", "1@Sample Test;");
+  OpenFromMore();
+  TapRow(21);
+  const std::string trail = ReadFile("Navigation.txt");
+  TapToolbar(kCmdHistory);
+  HWND history = FindWindowW(L"HistoryClass", nullptr);
+  ASSERT_TRUE(history);
+  HWND list = GetDlgItem(history, kIdHistoryList);
+  RECT row = {};
+  SendMessageW(list, LB_GETITEMRECT, 0, LPARAM(&row));
+  POINT pt = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+  ClientToScreen(list, &pt);
+  QxTap(pt.x, pt.y);
+  QxPump();
+  ASSERT_TRUE(g_hwndMonograph && IsWindowVisible(g_hwndMonograph));
+  const std::string picked = ReadFile("Navigation.txt");
+  ASSERT_EQ(picked.rfind(trail, 0), 0u) << picked;
+  EXPECT_EQ(picked.substr(trail.size(), 2), "T@") << picked;  // the panel's entry is not doubled
+  EXPECT_EQ(picked.substr(picked.size() - 3), "@1;") << picked;
+
+  TapToolbar(kCmdBack);
+  EXPECT_FALSE(IsWindow(g_hwndMonograph));
+  EXPECT_TRUE(IsWindowVisible(panels_));
+  EXPECT_TRUE(IsWindowVisible(TextBox()));
+  EXPECT_EQ(Selected(), 21);
+  EXPECT_EQ(ReadFile("Navigation.txt"), trail);
+  EXPECT_STREQ(g_szHeading, L"Organ/Disease Panels");
 }
 
 TEST_F(Panels, MissingDatabaseLeavesTheListEmpty) {
