@@ -7,7 +7,8 @@ Cases:
            and how to make content, status 1, no command run); a relative --content; a content
            folder the program cannot write (said once, the run goes on)
   qlxpack  --version and --help on standard output; usage errors on standard error; new test
-           writes a template with every heading that builds as it is and refuses to overwrite
+           writes a template with every heading that builds as it is and refuses to overwrite;
+           check says a missing folder once and ends with a one-line summary
 """
 import argparse
 import json
@@ -153,8 +154,26 @@ def case_qlxpack(work):
     for key in ("../evil", "a b", "", ".."):
         p = run([x, "new", "test", key, "Name"], src)
         check(p.returncode == 1 and "key" in p.stderr, "key %r refused" % key)
+    check_verb(work)
     p = run([x, "new", "test", "two", "Line\nbreak"], src)
     check(p.returncode == 1 and not os.path.exists(os.path.join(src, "tests", "two.txt")), "a name of two lines refused")
+
+
+def check_verb(work):
+    x = ARGS.qlxpack
+    p = run([x, "check", "no-such-folder"], work)
+    check(p.returncode == 1 and p.stderr.strip().splitlines() == ["qlxpack: no-such-folder: no such folder"],
+          "check of a missing folder says so once: %r" % p.stderr)
+    p = run([x, "check", ARGS.content], work)
+    check(p.returncode == 0 and p.stdout.strip().splitlines()[-1].endswith("no broken references"),
+          "check of the sample content ends with a summary: %r" % p.stdout)
+    folder = copy_content(work, "one-missing")
+    os.remove(os.path.join(folder, "QLXest.pdb"))
+    p = run([x, "check", folder], work)
+    lines = p.stderr.strip().splitlines()
+    check(p.returncode == 1 and len([l for l in lines if "QLXest.pdb" in l]) == 1,
+          "a missing database is said once: %r" % lines[:5])
+    check(lines and lines[-1].startswith("qlxpack: %s: 1 error(s)" % folder), "the summary is the last line: %r" % lines[-1:])
 
 
 def main():

@@ -214,14 +214,36 @@ TEST_F(QlxpackTest, BrokenSourcesAreRefusedByFileAndLine) {
     std::string expected;
   } cases[] = {
       {"a Greek letter has no place in the code page", "tests/alt.txt", "@name ALT\n@section Specimen\n<p>\xCE\xB1</p>\n",
-       "tests/alt.txt:3: character U+03B1 has no place in the device code page"},
-      {"bytes that are not UTF-8", "tests/alt.txt", "@name A\xFF\n", "tests/alt.txt:1: invalid UTF-8"},
-      {"a control character", "tests/alt.txt", "@name A\x01\n", "tests/alt.txt:1: control character U+0001"},
+       "tests/alt.txt:3:4: character U+03B1 (\xCE\xB1) has no place in the device code page; write <fg>a</fg>"},
+      {"bytes that are not UTF-8", "tests/alt.txt", "@name A\xFF\n", "tests/alt.txt:1:8: invalid UTF-8"},
+      {"a control character", "tests/alt.txt", "@name A\x01\n", "tests/alt.txt:1:8: control character U+0001"},
       {"no @name", "tests/alt.txt", "@section Specimen\nx\n", "tests/alt.txt: has no @name"},
       {"text before the first section", "tests/alt.txt", "@name A\nstray\n", "tests/alt.txt:2: text outside a section"},
       {"a misspelt heading", "tests/alt.txt", "@name A\n@section Specimens\n", "tests/alt.txt:2: unknown section heading"},
       {"a section given twice", "tests/alt.txt", "@name A\n@section Result\nx\n@section Result\ny\n",
        "tests/alt.txt:4: section \"Result\" given twice"},
+      {"every character outside the code page on a line, each at its column", "tests/alt.txt",
+       "@name ALT\n@section Specimen\n<p>\xCE\xBCg and CO\xE2\x82\x82</p>\n",
+       "tests/alt.txt:3:13: character U+2082 (\xE2\x82\x82) has no place in the device code page; write <sub>2</sub>"},
+      {"a cut UTF-8 sequence", "tests/alt.txt", "@name AB\xE2\x82\n", "tests/alt.txt:1:9: invalid UTF-8 (byte 0xE2)"},
+      {"a misspelt heading lists the headings", "tests/alt.txt", "@name A\n@section specimens\n",
+       "did you mean \"Specimen\"? The headings are: Synonym/Acronym, Specimen, Reference Value,"},
+      {"a key differing from a file name only in case", "index.txt", "Sugar | Glucose\n",
+       "index.txt:1: unknown test key \"Glucose\" (tests/glucose.txt: keys are case-sensitive; did you mean glucose?)"},
+      {"a body-system key differing only in case", "systems.txt", "@system S\nALT\n",
+       "systems.txt:2: unknown test key \"ALT\" (tests/alt.txt: keys are case-sensitive; did you mean alt?)"},
+      {"a bold tag not closed in a section", "tests/alt.txt", "@name A\n@section Result\n<p><b>x</p>\n",
+       "tests/alt.txt:3:4: <b> is not closed"},
+      {"an italic tag closed twice", "tests/alt.txt", "@name A\n@section Result\n<p><i>x</i></i></p>\n",
+       "tests/alt.txt:3:12: </i> closes nothing"},
+      {"a subscript not closed in a test name", "tests/alt.txt", "@name  CO<sub>2\n@section Result\nx\n",
+       "tests/alt.txt:1:10: <sub> is not closed"},
+      {"a superscript not closed in an index name", "index.txt", "Vitamin B<sup>12 | glucose\n",
+       "index.txt:1:10: <sup> is not closed"},
+      {"a code-letter tag not closed in an appendix", "appendix-d.txt", "@category O\n@item O\n<p><FG>m</p>\n",
+       "appendix-d.txt:3:4: <fg> is not closed"},
+      {"a character tag closed twice after an escaped line", "tests/alt.txt", "@name A\n@section Result\n@@<ch>e</ch></ch>\n",
+       "tests/alt.txt:3:13: </ch> closes nothing"},
       {"a key that is not a test", "index.txt", "Sugar | glucose, glucos\n", "index.txt:1: unknown test key \"glucos\""},
       {"a heading without entries", "index.txt", "Liver\nSugar | glucose\n", "index.txt:1: sub-index heading \"Liver\" has no indented entries"},
       {"a sub-entry without tests", "index.txt", "Liver\n  Enzymes\n", "index.txt:2: sub-entry \"Enzymes\" needs its tests"},
@@ -267,6 +289,15 @@ TEST_F(QlxpackTest, BrokenSourcesAreRefusedByFileAndLine) {
     EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << "\nerrors:\n" << all;
     EXPECT_NE(all.find((src / "").string()), std::string::npos) << c.what << ": the message names the file";
   }
+}
+
+// Inline tags may span the lines of a text, be written in capitals and sit beside a plain "<".
+TEST_F(QlxpackTest, ClosedInlineTagsAreAccepted) {
+  auto files = kGoodSources;
+  files["tests/alt.txt"] = "@name ALT <i>x</i>\n@section Specimen\n<p><b>Serum\nonly</b> <SUB>2</SUB> a < b <fg>m</fg></p>\n";
+  Diagnostics diag;
+  ReadSources(WriteSources(files), diag, nullptr);
+  EXPECT_TRUE(diag.errors.empty()) << diag.errors.front();
 }
 
 TEST_F(QlxpackTest, MissingSourcesGiveEmptyDatabases) {
@@ -322,7 +353,7 @@ TEST_F(QlxpackTest, CheckReportsBrokenReferences) {
          for (int i = 0; i < 25; i++) c.panels.push_back({false, "T" + std::to_string(i), "1", "", {}});
        },
        [&](auto& r) { patch32(r["QLXAppBOD.pdb"][21], 0, 99); }, "record 22: the panel list leaves record 22 out"},
-      {"an empty record", nullptr, [](auto& r) { r["QLXTblMst.pdb"][1].clear(); }, "QLXTblMst.pdb record 2: cannot be read"},
+      {"an empty record", nullptr, [](auto& r) { r["QLXTblMst.pdb"][1].clear(); }, "QLXTblMst.pdb: 1 of 2 records cannot be read"},
       {"a record whose last text has no zero", nullptr, [](auto& r) { r["QLXAnt.pdb"][0].pop_back(); },
        "QLXAnt.pdb record 1: text \"text\" has no ending zero"},
       {"a database missing", nullptr, [](auto& r) { r.erase("QLXBiblio.pdb"); }, "QLXBiblio.pdb: missing"},
@@ -346,6 +377,46 @@ TEST_F(QlxpackTest, CheckReportsBrokenReferences) {
     for (const std::string& e : report.errors) all += e + "\n";
     EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << "\nerrors:\n" << all;
   }
+}
+
+// A missing or unreadable database is one error, not one for each record that refers to it.
+TEST_F(QlxpackTest, CheckSaysABrokenDatabaseOnce) {
+  Diagnostics diag;
+  std::vector<fs::path> figures;
+  Content good = ReadSources(WriteSources(kGoodSources), diag, &figures);
+  ASSERT_TRUE(diag.errors.empty());
+  struct Case {
+    const char* what;
+    std::function<void(std::map<std::string, std::vector<std::string>>&)> records;
+    std::string expected;
+  } cases[] = {
+      {"tests missing", [](auto& r) { r.erase("QLXest.pdb"); }, "QLXest.pdb: missing"},
+      {"no table readable", [](auto& r) { for (auto& t : r["QLXTblMst.pdb"]) t.clear(); },
+       "QLXTblMst.pdb: 2 of 2 records cannot be read (empty, or offsets outside the file or out of order): 1, 2"},
+      {"appendix items missing", [](auto& r) { r.erase("QLXAScDtl.pdb"); }, "QLXAScDtl.pdb: missing"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    std::map<std::string, std::vector<std::string>> records;
+    for (Database& d : CompileContent(good)) records[d.file] = d.records;
+    c.records(records);
+    fs::path dir = root_ / ("broken" + std::to_string(i++));
+    fs::create_directories(dir / "images");
+    std::vector<Database> dbs;
+    for (auto& [file, recs] : records) dbs.push_back({file, recs});
+    std::string error;
+    ASSERT_TRUE(WriteDatabases(dbs, dir, &error)) << error;
+    for (const fs::path& f : figures) fs::copy_file(f, dir / "images" / f.filename());
+    CheckReport report = CheckContentFolder(dir);
+    ASSERT_EQ(report.errors.size(), 1u) << c.what << ": " << ::testing::PrintToString(report.errors);
+    EXPECT_EQ(report.errors[0], c.expected) << c.what;
+  }
+  CheckReport none = CheckContentFolder(root_ / "no-such-folder");
+  EXPECT_EQ(none.errors, std::vector<std::string>{"no such folder"});
+  fs::create_directories(root_ / "empty");
+  CheckReport empty = CheckContentFolder(root_ / "empty");
+  ASSERT_EQ(empty.errors.size(), 1u);
+  EXPECT_NE(empty.errors[0].find("no content databases"), std::string::npos);
 }
 
 // An index or test-name entry that starts with markup sorts before "A", where nobody looks for

@@ -18,6 +18,9 @@ namespace {
 
 struct LoadedDb {
   bool present = false;
+  // Missing, unreadable, or with records that cannot be read: said once, and references into it
+  // are not checked (each would only repeat that).
+  bool broken = false;
   // Fields of each record (index n - 1); empty for a record that could not be read or split.
   std::vector<std::vector<Field>> records;
   size_t Count() const { return records.size(); }
@@ -32,7 +35,13 @@ class Checker {
   CheckReport Run() {
     std::error_code ec;
     if (!fs::is_directory(dir_, ec)) {
-      report_.errors.push_back(dir_.string() + ": not a folder");
+      report_.errors.push_back("no such folder");
+      return report_;
+    }
+    bool any = false;
+    for (const DatabaseLayout& l : DatabaseLayouts()) any |= fs::exists(dir_ / l.file, ec);
+    if (!any) {
+      report_.errors.push_back("holds no content databases (make them with: qlxpack build SRC DIR)");
       return report_;
     }
     for (const DatabaseLayout& l : DatabaseLayouts()) Load(l);
@@ -63,9 +72,15 @@ class Checker {
 
   void Load(const DatabaseLayout& layout) {
     LoadedDb& db = dbs_[layout.file];
-    std::ifstream in(dir_ / layout.file, std::ios::binary);
-    if (!in) {
+    db.broken = true;
+    std::error_code ec;
+    if (!fs::exists(dir_ / layout.file, ec)) {
       Error(layout.file, 0, "missing");
+      return;
+    }
+    std::ifstream in(dir_ / layout.file, std::ios::binary);
+    if (!fs::is_regular_file(dir_ / layout.file, ec) || !in) {
+      Error(layout.file, 0, "cannot be read");
       return;
     }
     std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -77,10 +92,11 @@ class Checker {
     }
     unsigned count = PdbRecordCountOf(bytes, image.size());
     db.records.resize(count);
+    std::vector<unsigned> unreadable;
     for (unsigned n = 1; n <= count; n++) {
       size_t start = 0, length = 0;
       if (!PdbRecordBounds(bytes, image.size(), n, &start, &length)) {
-        Error(layout.file, n, "cannot be read (empty, or its offset lies outside the file or out of order)");
+        unreadable.push_back(n);
         continue;
       }
       std::string record = image.substr(start, length);
@@ -92,6 +108,14 @@ class Checker {
         db.records[n - 1].clear();
       }
     }
+    db.broken = !unreadable.empty();
+    if (!unreadable.empty()) {
+      std::string which;
+      for (size_t i = 0; i < unreadable.size() && i < 5; i++) which += (i ? ", " : "") + std::to_string(unreadable[i]);
+      if (unreadable.size() > 5) which += ", ...";
+      Error(layout.file, 0, std::to_string(unreadable.size()) + " of " + std::to_string(count) +
+                                " records cannot be read (empty, or offsets outside the file or out of order): " + which);
+    }
   }
 
   const LoadedDb& Db(const char* file) { return dbs_[file]; }
@@ -102,8 +126,9 @@ class Checker {
   }
 
   void CheckLinks(const char* file, size_t n, const std::string& text, LinkRule rule) {
-    long tables = long(Db("QLXTblMst.pdb").Count());
-    long notes = long(Db("QLXAnt.pdb").Count());
+    // Links into a broken database would each repeat its one error: they count as present.
+    long tables = Db("QLXTblMst.pdb").broken ? kMaxTables : long(Db("QLXTblMst.pdb").Count());
+    long notes = Db("QLXAnt.pdb").broken ? 0x7FFFFFFF : long(Db("QLXAnt.pdb").Count());
     for (const LinkTarget& link : FindLinkTargets(text)) {
       std::string problem = LinkProblem(rule, link.target, tables, notes, [&](const char* f) {
         linkedFigures_.insert(f);
@@ -115,6 +140,7 @@ class Checker {
 
   // Numbers of QLXest.pdb separated by ",", as the lookup reads them.
   void CheckTestList(const char* file, size_t n, const std::string& list) {
+    if (Db("QLXest.pdb").broken) return;
     size_t tests = Db("QLXest.pdb").Count();
     size_t at = 0;
     for (;;) {
@@ -161,7 +187,8 @@ class Checker {
         CheckTestList(file, n, f[5].text);
       } else if (!mainIndex) {
         Error(file, n, "a Test Name entry needs its test number");
-      } else if (f[2].number < 1 || f[3].number < f[2].number || f[3].number > details) {
+      } else if (!Db("QLXIdxDtl.pdb").broken &&
+                 (f[2].number < 1 || f[3].number < f[2].number || f[3].number > details)) {
         Error(file, n, "sub-index range " + std::to_string(f[2].number) + " to " + std::to_string(f[3].number) +
                            " is not within QLXIdxDtl.pdb (1 to " + std::to_string(details) + ")");
       }
@@ -186,12 +213,12 @@ class Checker {
     for (size_t n = 1; n <= cats.Count(); n++) {
       if (!cats.Ok(n)) continue;
       uint32_t first = cats[n][1].number, last = cats[n][2].number;
-      if (first < 1 || last < first || last > rows.Count())
+      if (!rows.broken && (first < 1 || last < first || last > rows.Count()))
         Error("QLXSCtMst.pdb", n, "test rows " + std::to_string(first) + " to " + std::to_string(last) +
                                       " are not within QLXSScDtl.pdb (1 to " + std::to_string(rows.Count()) + ")");
     }
     for (size_t n = 1; n <= rows.Count(); n++)
-      if (rows.Ok(n) && (rows[n][2].number < 1 || rows[n][2].number > tests))
+      if (rows.Ok(n) && !Db("QLXest.pdb").broken && (rows[n][2].number < 1 || rows[n][2].number > tests))
         Error("QLXSScDtl.pdb", n, "test " + std::to_string(rows[n][2].number) + " does not exist (QLXest.pdb has " +
                                       std::to_string(tests) + " records)");
   }
@@ -208,6 +235,7 @@ class Checker {
     const LoadedDb& items = Db(itemFile);
     if (maxCategories && cats.Count() > maxCategories)
       Error(catFile, 0, std::to_string(cats.Count()) + " categories; the window holds at most " + std::to_string(maxCategories));
+    if (items.broken) return;
     if (cats.Count() > 0 && items.Count() == 0) Error(itemFile, 0, "has no items, but the window opens on item 1");
     for (size_t n = 1; n <= cats.Count(); n++) {
       if (!cats.Ok(n)) continue;

@@ -132,10 +132,18 @@ int Synth(const fs::path& out, uint64_t seed) {
 }
 
 int Check(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    fprintf(stderr, "qlxpack: %s: no such folder\n", dir.string().c_str());
+    return 1;
+  }
   CheckReport report = CheckContentFolder(dir);
   bool ok = Report(report, dir.string());
-  if (ok) printf("qlxpack: %s: no broken references\n", dir.string().c_str());
-  else fprintf(stderr, "qlxpack: %s: %zu problem(s)\n", dir.string().c_str(), report.errors.size());
+  // One line that sums it up, last.
+  std::FILE* out = ok ? stdout : stderr;
+  fflush(stderr);
+  fprintf(out, "qlxpack: %s: %zu error(s), %zu warning(s)%s\n", dir.string().c_str(), report.errors.size(),
+          report.warnings.size(), ok ? "; no broken references" : "");
   return ok ? 0 : 1;
 }
 

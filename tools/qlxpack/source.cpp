@@ -20,6 +20,11 @@ void Diagnostics::Error(const std::string& file, int line, const std::string& me
   errors.push_back(line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message);
 }
 
+void Diagnostics::Error(const std::string& file, int line, int column, const std::string& message) {
+  if (line <= 0 || column <= 0) return Error(file, line, message);
+  errors.push_back(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message);
+}
+
 namespace {
 
 std::string Hex(uint32_t cp) {
@@ -53,6 +58,8 @@ bool ValidKey(const std::string& k) {
 // A line after comments are dropped: a directive ("@word argument") or text.
 struct Line {
   int number = 0;
+  int column = 1;    // column of text's first character in the source line
+  int argColumn = 0; // column of a directive's argument
   bool directive = false;
   std::string word;  // directive name
   std::string arg;   // directive argument, trimmed
@@ -66,17 +73,109 @@ std::vector<Line> Classify(const std::vector<SourceLine>& lines) {
     l.number = s.number;
     if (s.text.size() >= 2 && (s.text.compare(0, 2, "@@") == 0 || s.text.compare(0, 2, "##") == 0)) {
       l.text = s.text.substr(1);
+      l.column = 2;
     } else if (!s.text.empty() && s.text[0] == '@') {
       l.directive = true;
       size_t sp = s.text.find_first_of(" \t");
       l.word = s.text.substr(1, sp == std::string::npos ? std::string::npos : sp - 1);
       l.arg = sp == std::string::npos ? std::string() : Trim(s.text.substr(sp));
+      size_t argAt = sp == std::string::npos ? std::string::npos : s.text.find_first_not_of(" \t", sp);
+      l.argColumn = argAt == std::string::npos ? 0 : int(argAt) + 1;
     } else {
       l.text = s.text;
     }
     out.push_back(std::move(l));
   }
   return out;
+}
+
+// A piece of text to check for inline tags, and where its first character stands in the source.
+struct TextPiece {
+  int line;
+  int column;
+  const std::string* text;
+};
+
+// The inline tags that must be closed in the text that opens them.
+const char* const kPairedTags[] = {"b", "i", "sub", "sup", "fg", "ch"};
+
+// Reports every paired inline tag that is closed without being open (closed twice) and every one
+// left open at the end of the text, each at its line and column.
+void CheckInlineTags(const std::string& file, const std::vector<TextPiece>& pieces, Diagnostics& diag) {
+  struct Open {
+    std::string tag;
+    int line, column;
+  };
+  std::vector<Open> open;
+  for (const TextPiece& p : pieces) {
+    const std::string& t = *p.text;
+    for (size_t at = t.find('<'); at != std::string::npos; at = t.find('<', at + 1)) {
+      size_t i = at + 1;
+      bool closing = i < t.size() && t[i] == '/';
+      if (closing) i++;
+      size_t nameStart = i;
+      while (i < t.size() && ((t[i] >= 'a' && t[i] <= 'z') || (t[i] >= 'A' && t[i] <= 'Z'))) i++;
+      if (i == nameStart || i >= t.size() || (t[i] != '>' && t[i] != ' ' && t[i] != '\t')) continue;
+      std::string name = t.substr(nameStart, i - nameStart);
+      for (char& c : name) c = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+      if (std::find_if(std::begin(kPairedTags), std::end(kPairedTags), [&](const char* k) { return name == k; }) ==
+          std::end(kPairedTags))
+        continue;
+      int column = p.column + int(at);
+      if (!closing) {
+        open.push_back({name, p.line, column});
+        continue;
+      }
+      auto it = std::find_if(open.rbegin(), open.rend(), [&](const Open& o) { return o.tag == name; });
+      if (it == open.rend())
+        diag.Error(file, p.line, column, "</" + name + "> closes nothing: <" + name + "> is not open (closed twice?)");
+      else
+        open.erase(std::next(it).base());
+    }
+  }
+  for (const Open& o : open)
+    diag.Error(file, o.line, o.column, "<" + o.tag + "> is not closed (write </" + o.tag + "> where it ends)");
+}
+
+// The lines of a block as pieces of text.
+std::vector<TextPiece> Pieces(const std::vector<const Line*>& lines) {
+  std::vector<TextPiece> out;
+  for (const Line* l : lines) out.push_back({l->number, l->column, &l->text});
+  return out;
+}
+
+// Edit distance of two short texts, case ignored (for "did you mean").
+size_t Distance(const std::string& a, const std::string& b) {
+  auto low = [](char c) { return char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); j++) row[j] = j;
+  for (size_t i = 1; i <= a.size(); i++) {
+    size_t diag = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); j++) {
+      size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (low(a[i - 1]) == low(b[j - 1]) ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string UnknownHeading(const std::string& heading) {
+  std::string message = "unknown section heading " + Quote(heading);
+  const char* best = nullptr;
+  size_t bestDistance = 4;
+  for (const char* h : kSectionHeadings) {
+    size_t d = Distance(heading, h);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = h;
+    }
+  }
+  if (best) message += "; did you mean \"" + std::string(best) + "\"?";
+  message += " The headings are:";
+  for (int i = 0; i < kSectionCount; i++) message += std::string(i ? ", " : " ") + kSectionHeadings[i];
+  return message;
 }
 
 // The text lines of one block and where each came from.
@@ -162,6 +261,7 @@ class SourceReader {
   }
 
   void Pending(const std::string& file, const Block& block, std::string* text, LinkRule rule, const char* sep) {
+    CheckInlineTags(file, Pieces(block.lines), diag_);
     PendingLinks p;
     p.file = file;
     *text = block.Join(sep, &p.lineNumbers);
@@ -236,6 +336,7 @@ class SourceReader {
         if (l.arg.empty()) diag_.Error(file, l.number, "@name needs the test's name");
         t.name = l.arg;
         haveName = true;
+        CheckInlineTags(file, {{l.number, l.argColumn, &l.arg}}, diag_);
         flush();
         current = -1;
       } else if (l.word == "section") {
@@ -244,7 +345,7 @@ class SourceReader {
         for (int i = 0; i < kSectionCount; i++)
           if (l.arg == kSectionHeadings[i]) current = i;
         if (current < 0) {
-          diag_.Error(file, l.number, "unknown section heading " + Quote(l.arg));
+          diag_.Error(file, l.number, UnknownHeading(l.arg));
         } else if (!seen.insert(current).second) {
           diag_.Error(file, l.number, "section " + Quote(l.arg) + " given twice");
           current = -1;
@@ -259,6 +360,21 @@ class SourceReader {
     return t;
   }
 
+  // The message for a key with no test file; a key that differs from a file name only in case
+  // names that file.
+  std::string UnknownKey(const std::string& key) const {
+    std::string message = "unknown test key \"" + Printable(key) + "\" (";
+    auto same = [](const std::string& a, const std::string& b) {
+      return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+             });
+    };
+    for (const auto& [known, number] : testNumbers_)
+      if (same(known, key))
+        return message + "tests/" + known + ".txt: keys are case-sensitive; did you mean " + known + "?)";
+    return message + "no tests/" + Printable(key) + ".txt)";
+  }
+
   // Resolves "key, key, ..." into test numbers.
   std::vector<uint32_t> ResolveTests(const std::string& file, int line, const std::string& list) {
     std::vector<uint32_t> out;
@@ -271,7 +387,7 @@ class SourceReader {
       } else {
         auto it = testNumbers_.find(key);
         if (it == testNumbers_.end())
-          diag_.Error(file, line, "unknown test key \"" + Printable(key) + "\" (no tests/" + Printable(key) + ".txt)");
+          diag_.Error(file, line, UnknownKey(key));
         else
           out.push_back(it->second);
       }
@@ -309,6 +425,7 @@ class SourceReader {
         continue;
       }
       if (IsBlank(l.text)) continue;
+      CheckInlineTags(file, {{l.number, l.column, &l.text}}, diag_);
       bool indented = l.text[0] == ' ' || l.text[0] == '\t';
       std::string name, keys;
       bool hasTests = SplitEntry(l.text, &name, &keys);
@@ -380,9 +497,10 @@ class SourceReader {
       if (bar != std::string::npos) name = Trim(l.text.substr(bar + 1));
       auto it = testNumbers_.find(key);
       if (it == testNumbers_.end()) {
-        diag_.Error(file, l.number, "unknown test key \"" + Printable(key) + "\"");
+        diag_.Error(file, l.number, UnknownKey(key));
         continue;
       }
+      CheckInlineTags(file, {{l.number, l.column, &l.text}}, diag_);
       if (name.empty()) name = content_.tests[it->second - 1].name;
       content_.systems.back().rows.push_back({it->second, name});
     }
@@ -662,6 +780,58 @@ class SourceReader {
 
 }  // namespace
 
+namespace {
+
+// Decodes the UTF-8 character at s[i] into *cp; returns its length in bytes, or 0 when the bytes
+// there are not UTF-8 (a stray continuation byte, a cut sequence, an overlong form, a surrogate).
+size_t DecodeUtf8At(const std::string& s, size_t i, uint32_t* cp) {
+  unsigned char c = (unsigned char)s[i];
+  if (c < 0x80) {
+    *cp = c;
+    return 1;
+  }
+  size_t n;
+  uint32_t v, least;
+  if ((c & 0xE0) == 0xC0) n = 2, v = c & 0x1F, least = 0x80;
+  else if ((c & 0xF0) == 0xE0) n = 3, v = c & 0x0F, least = 0x800;
+  else if ((c & 0xF8) == 0xF0) n = 4, v = c & 0x07, least = 0x10000;
+  else return 0;
+  if (s.size() - i < n) return 0;
+  for (size_t k = 1; k < n; k++) {
+    unsigned char d = (unsigned char)s[i + k];
+    if ((d & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (d & 0x3F);
+  }
+  if (v < least || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *cp = v;
+  return n;
+}
+
+// How a character outside the device code page is written instead, or "".
+std::string CodePageHint(uint32_t cp) {
+  switch (cp) {
+    case 0x03B1: return "<fg>a</fg>";
+    case 0x03B2: return "<fg>b</fg>";
+    case 0x03B3: return "<fg>g</fg>";
+    case 0x03B4: return "<fg>d</fg>";
+    case 0x03BC: return "<fg>m</fg>";
+    case 0x2070: return "<sup>0</sup>";
+    case 0x207A: return "<sup>+</sup>";
+    case 0x207B: return "<sup>-</sup>";
+    case 0x208A: return "<sub>+</sub>";
+    case 0x208B: return "<sub>-</sub>";
+    case 0x2212: return "-";
+    case 0x2264: return "&lt;= (or \"less than or equal to\")";
+    case 0x2265: return "&gt;= (or \"greater than or equal to\")";
+    case 0x2192: return "-&gt;";
+  }
+  if (cp >= 0x2074 && cp <= 0x2079) return "<sup>" + std::string(1, char('0' + cp - 0x2070)) + "</sup>";
+  if (cp >= 0x2080 && cp <= 0x2089) return "<sub>" + std::string(1, char('0' + cp - 0x2080)) + "</sub>";
+  return "";
+}
+
+}  // namespace
+
 std::vector<SourceLine> DecodeSourceText(const std::string& bytes, const std::string& file, Diagnostics& diag) {
   std::vector<SourceLine> out;
   size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -677,22 +847,38 @@ std::vector<SourceLine> DecodeSourceText(const std::string& bytes, const std::st
     at = end + 1;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (!raw.empty() && raw[0] == '#' && !(raw.size() >= 2 && raw[1] == '#')) continue;
-    std::wstring wide = WideFromUtf8(raw);
     std::string cp;
-    std::string problem;
-    for (size_t i = 0; i < wide.size() && problem.empty(); i++) {
-      wchar_t c = wide[i];
-      int b = WideToCodePage(c);
-      if (c == 0xFFFD && raw.find("\xEF\xBF\xBD") == std::string::npos) problem = "invalid UTF-8";
-      else if ((c < 0x20 && c != L'\t') || (c >= 0x7F && c < 0xA0)) problem = "control character " + Hex(uint32_t(c)) + " is not allowed";
-      else if (b < 0) problem = "character " + Hex(uint32_t(c)) + " has no place in the device code page";
-      else cp.push_back(char(b));
+    bool bad = false;
+    int column = 1;
+    for (size_t i = 0; i < raw.size(); column++) {
+      uint32_t c = 0;
+      size_t n = DecodeUtf8At(raw, i, &c);
+      if (n == 0) {
+        char byte[8];
+        snprintf(byte, sizeof byte, "0x%02X", (unsigned char)raw[i]);
+        diag.Error(file, number, column, std::string("invalid UTF-8 (byte ") + byte + "); save the file as UTF-8");
+        bad = true;
+        break;  // the columns after it mean nothing
+      }
+      i += n;
+      int b = c <= 0xFFFF ? WideToCodePage(wchar_t(c)) : -1;
+      std::string problem;
+      if ((c < 0x20 && c != '\t') || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+        problem = "control character " + Hex(c) + " is not allowed";
+      } else if (b < 0) {
+        problem = "character " + Hex(c) + " (" + raw.substr(i - n, n) + ") has no place in the device code page";
+        std::string hint = CodePageHint(c);
+        problem += hint.empty() ? "; write it in words or with the inline markup (docs/content-source.md)"
+                                : "; write " + hint;
+      }
+      if (!problem.empty()) {
+        diag.Error(file, number, column, problem);
+        bad = true;
+        continue;
+      }
+      cp.push_back(char(b));
     }
-    if (!problem.empty()) {
-      diag.Error(file, number, problem);
-      continue;
-    }
-    out.push_back({number, std::move(cp)});
+    if (!bad) out.push_back({number, std::move(cp)});
   }
   return out;
 }
