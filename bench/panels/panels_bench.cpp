@@ -16,6 +16,7 @@
 //   the same text, scrolled by the same number of lines and composed.
 #include <benchmark/benchmark.h>
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -140,10 +141,16 @@ void BM_TypeInLookup(benchmark::State& state) {
     state.SkipWithError("the panels window did not open");
     return;
   }
-  // The first letter of a name two thirds down the list: the selection moves far.
+  // The letter whose first name stands lowest in the list: the selection moves far.
   const std::vector<std::wstring> names = ListTexts(list);
-  const int target = int(names.size() * 2 / 3);
-  const wchar_t letter = names[size_t(target)][0];
+  size_t target = 0;
+  for (size_t i = 0; i < names.size(); i++) {
+    if (names[i].empty()) continue;
+    bool first = true;
+    for (size_t j = 0; j < i && first; j++) first = names[j].empty() || towupper(names[j][0]) != towupper(names[i][0]);
+    if (first) target = i;
+  }
+  const wchar_t letter = names.empty() || names[target].empty() ? L'A' : names[target][0];
   const RECT rc = InMain(list);
   HWND bare = BareControl(L"LISTBOX", LBS_NOTIFY | WS_VSCROLL, rc);
   for (const std::wstring& name : names) SendMessageW(bare, LB_ADDSTRING, 0, LPARAM(name.c_str()));
@@ -162,7 +169,7 @@ void BM_TypeInLookup(benchmark::State& state) {
     ComposeFrame();
     double ours = ThreadSeconds() - t0;
     int selected = int(SendMessageW(list, LB_GETCURSEL, 0, 0));
-    if (selected <= 0 || names[size_t(selected)][0] != letter) {
+    if (selected != int(target) || target == 0) {
       state.SkipWithError("typing did not select the letter's first panel");
       break;
     }
