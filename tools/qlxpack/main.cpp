@@ -12,6 +12,7 @@
 #include "content/pdb.h"
 #include "tools/qlxpack/check.h"
 #include "tools/qlxpack/compile.h"
+#include "render/index_text.h"
 #include "tools/qlxpack/layouts.h"
 #include "tools/qlxpack/source.h"
 #include "tools/qlxpack/synth.h"
@@ -28,6 +29,7 @@ const char kUsage[] =
     "  or:  qlxpack dump FILE.pdb [N...]   print records (all, or record N...) split into fields\n"
     "  or:  qlxpack check DIR              verify a content folder's cross-references\n"
     "  or:  qlxpack synth OUT [--seed N]   write full-size synthetic content into OUT\n"
+    "  or:  qlxpack index DIR              build the search index of the content folder DIR\n"
     "  or:  qlxpack new test KEY \"NAME\"    write SRC/tests/KEY.txt, a test with every section\n"
     "                                      heading, to fill in (run in SRC)\n";
 
@@ -60,6 +62,12 @@ bool Report(const CheckReport& r, const std::string& where) {
   return r.errors.empty();
 }
 
+// Writes the search index of the content folder `dir` from its databases.
+bool BuildSearchIndex(const fs::path& dir, std::string* error) {
+  ContentRecords content(dir.string() + "/");
+  return search::WriteSearchIndex((dir / search::kSearchIndexFile).string(), AllIndexRows(content), error);
+}
+
 // Writes the databases and figures into the staging folder and checks the result there.
 bool FillAndCheck(const fs::path& stage, const std::vector<Database>& dbs,
                   const std::function<bool(const fs::path&, std::string*)>& figures, const std::string& where,
@@ -71,7 +79,7 @@ bool FillAndCheck(const fs::path& stage, const std::vector<Database>& dbs,
     *error = std::to_string(report.errors.size()) + " broken references in the compiled content";
     return false;
   }
-  return true;
+  return BuildSearchIndex(stage, error);
 }
 
 int Build(const fs::path& src, const fs::path& out) {
@@ -145,6 +153,27 @@ int Check(const fs::path& dir) {
   fprintf(out, "qlxpack: %s: %zu error(s), %zu warning(s)%s\n", dir.string().c_str(), report.errors.size(),
           report.warnings.size(), ok ? "; no broken references" : "");
   return ok ? 0 : 1;
+}
+
+int Index(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    fprintf(stderr, "qlxpack: %s: no such folder\n", dir.string().c_str());
+    return 1;
+  }
+  if (!fs::exists(dir / "QLXest.pdb", ec)) {
+    fprintf(stderr, "qlxpack: %s: not a content folder (it has no QLXest.pdb)\n", dir.string().c_str());
+    return 1;
+  }
+  ContentRecords content(dir.string() + "/");
+  std::vector<search::IndexRow> rows = AllIndexRows(content);
+  std::string error;
+  if (!search::WriteSearchIndex((dir / search::kSearchIndexFile).string(), rows, &error)) {
+    fprintf(stderr, "qlxpack: %s\n", error.c_str());
+    return 1;
+  }
+  printf("qlxpack: indexed %s: %zu rows\n", dir.string().c_str(), rows.size());
+  return 0;
 }
 
 void DumpRecord(const DatabaseLayout* layout, const std::string& image, unsigned n) {
@@ -221,6 +250,7 @@ int main(int argc, char** argv) {
   if (verb == "build" && argc == 4) return Build(argv[2], argv[3]);
   if (verb == "check" && argc == 3) return Check(argv[2]);
   if (verb == "new" && argc == 5 && !strcmp(argv[2], "test")) return NewTest(argv[3], argv[4]);
+  if (verb == "index" && argc == 3) return Index(argv[2]);
   if (verb == "synth" && (argc == 3 || (argc == 5 && !strcmp(argv[3], "--seed")))) {
     uint64_t seed = 4711;
     if (argc == 5) {
