@@ -46,3 +46,10 @@ void QxSetDesktopCloseHandler(void (*handler)());
 // whichever comes first; so it never stands between an input and its painted frame. Asking again
 // for a task that has not run yet changes nothing.
 void QxRunWhenIdle(void (*task)());
+
+// A script command of the program's own (for example "print FILE"). The command runs `run` with
+// the rest of the line (blanks around it removed) once every pending message has been handled;
+// `run` returns false, after saying why on standard error, when the command failed, which ends a
+// --script run with status 1. With `typesRest`, `run` gets an empty text and the rest of the line
+// is then typed exactly as `type` types it. Adding a name again replaces its command.
+void QxAddScriptCommand(const char* name, bool (*run)(const std::string& rest), bool typesRest = false);

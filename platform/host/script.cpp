@@ -2,11 +2,14 @@
 #include "platform/host/script.h"
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host.h"
 #include "platform/internal.h"
 
 namespace qx {
@@ -95,6 +98,20 @@ bool WriteDump(const std::string& path) {
   return ok;
 }
 
+struct ProgramCommand {
+  std::string name;
+  bool (*run)(const std::string& rest);
+  bool typesRest;
+};
+std::vector<ProgramCommand>& ProgramCommands() {
+  static std::vector<ProgramCommand> commands;
+  return commands;
+}
+const ProgramCommand* FindProgramCommand(const std::string& name) {
+  for (const ProgramCommand& c : ProgramCommands())
+    if (c.name == name) return &c;
+  return nullptr;
+}
 }  // namespace
 
 bool KeyNameSteps(const std::string& name, std::vector<ScriptStep>* steps) {
@@ -104,6 +121,12 @@ bool KeyNameSteps(const std::string& name, std::vector<ScriptStep>* steps) {
         Press(k.vk, false, false, steps);
         return true;
       }
+    }
+    // Ctrl and Shift with a letter.
+    if (name.size() == 12 && EqualsNoCase(name.substr(0, 11), "Ctrl+Shift+") &&
+        std::isalpha(static_cast<unsigned char>(name[11]))) {
+      Press(static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[11]))), true, true, steps);
+      return true;
     }
     // Ctrl with a letter (Ctrl+Q is the application's accelerator).
     if (name.size() == 6 && EqualsNoCase(name.substr(0, 5), "Ctrl+") &&
@@ -143,6 +166,34 @@ bool ParseScriptLine(const std::string& rawLine, std::vector<ScriptStep>* steps,
   std::string rest = cmdEnd == std::string::npos ? std::string() : line.substr(cmdEnd + 1);
   std::vector<std::string> args = SplitWords(rest);
 
+  if (cmd == "hold") {
+    int x, y;
+    if (args.size() != 2 || !ParseCoordinate(args[0], &x) || !ParseCoordinate(args[1], &y)) {
+      *error = "hold needs two whole numbers X Y";
+      return false;
+    }
+    ScriptStep step;
+    step.x = x;
+    step.y = y;
+    step.kind = ScriptStep::kDown;
+    steps->push_back(step);
+    step.kind = ScriptStep::kPause;
+    step.ms = kHoldPauseMs;
+    steps->push_back(step);
+    step.kind = ScriptStep::kUp;
+    steps->push_back(step);
+    return true;
+  }
+  if (const ProgramCommand* program = FindProgramCommand(cmd)) {
+    ScriptStep step;
+    step.kind = ScriptStep::kProgram;
+    step.path = cmd;
+    step.text = program->typesRest ? std::string() : Trim(rest);
+    steps->push_back(step);
+    if (program->typesRest)
+      for (wchar_t ch : Wide(rest)) TypedCharSteps(ch, steps);
+    return true;
+  }
   if (cmd == "tap" || cmd == "down" || cmd == "up") {
     int x, y;
     if (args.size() != 2 || !ParseCoordinate(args[0], &x) || !ParseCoordinate(args[1], &y)) {
@@ -232,8 +283,24 @@ bool RunScriptStep(const ScriptStep& step) {
       return WriteDump(step.path);
     case ScriptStep::kQuit:
       return true;
+    case ScriptStep::kPause:
+      std::this_thread::sleep_for(std::chrono::milliseconds(step.ms));
+      return true;
+    case ScriptStep::kProgram:
+      if (const ProgramCommand* program = FindProgramCommand(step.path)) return program->run(step.text);
+      return true;
   }
   return true;
 }
 
 }  // namespace qx
+
+void QxAddScriptCommand(const char* name, bool (*run)(const std::string& rest), bool typesRest) {
+  for (qx::ProgramCommand& c : qx::ProgramCommands())
+    if (c.name == name) {
+      c.run = run;
+      c.typesRest = typesRest;
+      return;
+    }
+  qx::ProgramCommands().push_back({name, run, typesRest});
+}

@@ -14,14 +14,19 @@ namespace qx {
 // stylus-up, typed text one character a step); every step is run only after all the messages the
 // previous one produced have been handled.
 struct ScriptStep {
-  enum Kind { kDown, kUp, kKeyDown, kKeyUp, kChar, kShot, kDump, kQuit };
+  enum Kind { kDown, kUp, kKeyDown, kKeyUp, kChar, kShot, kDump, kQuit, kPause, kProgram };
   Kind kind = kDown;
   int x = 0, y = 0;           // kDown, kUp: device-screen point
   UINT vk = 0;                // kKeyDown, kKeyUp
   bool ctrl = false, shift = false;
   wchar_t ch = 0;             // kChar
-  std::string path;           // kShot (required), kDump (empty: standard output)
+  std::string path;           // kShot (required), kDump (empty: standard output); kProgram: the command
+  std::string text;           // kProgram: the rest of the line
+  int ms = 0;                 // kPause: how long the stylus stays down
 };
+
+// How long `hold X Y` keeps the stylus down: longer than a press-and-hold takes to be recognised.
+constexpr int kHoldPauseMs = 700;
 
 // Parses one line. Blank lines and lines starting with '#' give no steps and succeed. Returns
 // false with a reason in *error for an unknown command or bad arguments.
