@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/host/script.h"
 #include "platform/internal.h"
 #include "platform/testing.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-// Steps written compactly: D x,y  U x,y  K vk[c][s]  R vk  C char  S path  P path  Q
+// Steps written compactly: D x,y  U x,y  K vk[c][s]  R vk  C char  S path  P path  Q  W ms
+// X command(text)
 std::string Describe(const std::vector<qx::ScriptStep>& steps) {
   std::string out;
   for (const qx::ScriptStep& s : steps) {
@@ -29,12 +31,18 @@ std::string Describe(const std::vector<qx::ScriptStep>& steps) {
       case qx::ScriptStep::kShot: out += "S" + s.path; break;
       case qx::ScriptStep::kDump: out += "P" + s.path; break;
       case qx::ScriptStep::kQuit: out += "Q"; break;
+      case qx::ScriptStep::kPause: out += "W" + std::to_string(s.ms); break;
+      case qx::ScriptStep::kProgram: out += "X" + s.path + "(" + s.text + ")"; break;
     }
   }
   return out;
 }
 
+bool ProgramCommand(const std::string&) { return true; }
+
 TEST(ScriptLine, CommandsBecomeSteps) {
+  QxAddScriptCommand("echo", ProgramCommand);
+  QxAddScriptCommand("echo-typed", ProgramCommand, true);
   struct Case {
     const char* line;
     const char* steps;  // nullptr: refused
@@ -68,6 +76,12 @@ TEST(ScriptLine, CommandsBecomeSteps) {
       {"key Hyper", nullptr},
       {"key a b", nullptr},
       {"key Ctrl+1", nullptr},
+      {"key Ctrl+Shift+P", "K80cs R80"},
+      {"key Ctrl+Shift+", nullptr},
+      {"hold 20 280", "D20,280 W700 U20,280"},
+      {"hold 20", nullptr},
+      {"echo  a b ", "Xecho(a b)"},
+      {"echo-typed ab", "Xecho-typed() C97 C98"},
       {"type hem", "C104 C101 C109"},
       {"type  two  spaces ", "C32 C116 C119 C111 C32 C32 C115 C112 C97 C99 C101 C115 C32"},
       {"type", ""},
