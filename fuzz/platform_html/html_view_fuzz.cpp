@@ -2,6 +2,11 @@
 // requests and whether pictures shrink; the rest, widened byte by byte, is sent with
 // DTM_ADDTEXTW, a NUL byte starting the next piece. Then the end of the source, a paint, a tap,
 // keys that scroll, and the clear.
+//
+// The window is made once. Pages are capped at kMaxPage bytes (longer pages take longer without
+// reaching new code), and only one input in eight (chosen by the input's own bytes, so a found
+// input replays alike) is painted, tapped and scrolled through the message loop; the others are
+// laid out and scrolled with their paints dropped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +20,14 @@
 namespace {
 
 uint8_t g_mode = 0;
+constexpr size_t kMaxPage = 4096;
+
+// FNV-1a of the input: decides which inputs are painted.
+uint32_t Hash(const uint8_t* data, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; i++) h = (h ^ data[i]) * 16777619u;
+  return h;
+}
 
 HBITMAP MakeBitmap(int width, int height) {
   BITMAPINFO bmi{};
@@ -62,6 +75,7 @@ HWND Setup() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static HWND view = Setup();
+  if (size > kMaxPage) size = kMaxPage;
   g_mode = size ? data[0] : 0;
   SendMessageW(view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   SendMessageW(view, DTM_ENABLESHRINK, 0, (g_mode & 0x40) ? FALSE : TRUE);
@@ -75,10 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   SendMessageW(view, DTM_ENDOFSOURCE, 0, 0);
-  QxPump();
-  QxTap(120, 120);
-  QxKey("End");
-  QxKey("Up");
+  if ((Hash(data, size) & 7) == 0) {
+    QxPump();
+    QxTap(120, 120);
+    QxKey("End");
+    QxKey("Up");
+    QxPump();
+    return 0;
+  }
+  SendMessageW(view, WM_KEYDOWN, VK_END, 0);
+  SendMessageW(view, WM_KEYDOWN, VK_UP, 0);
+  // What is left to paint is dropped; the queued messages are still handled.
+  ValidateRect(GetParent(view), nullptr);
+  ValidateRect(view, nullptr);
   QxPump();
   return 0;
 }

@@ -34,6 +34,14 @@ struct WindowClass {
 };
 
 struct Window {
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  // A window still alive when the program ends (the input panel, say) gives its surface back too.
+  ~Window() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+
   HWND handle = nullptr;
   std::shared_ptr<WindowClass> cls;
   WNDPROC proc = nullptr;

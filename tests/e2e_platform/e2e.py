@@ -43,6 +43,13 @@ def sanitizer_env(env=None):
     return env
 
 
+def with_asan_options(env, options):
+    """The environment with `options` added after the caller's ASAN_OPTIONS (later ones win)."""
+    env = dict(env)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), options]))
+    return env
+
+
 def run(demo, args, script=None, cwd=None, timeout=60, env=None):
     return subprocess.run([demo] + args, input=script, capture_output=True, text=True, cwd=cwd,
                           timeout=timeout, env=sanitizer_env(env))
@@ -401,9 +408,8 @@ def case_window(demo, work):
         return SKIP
     app = None
     try:
-        env = dict(os.environ, DISPLAY=display)
         # Leaks of the X and SDL libraries at exit are theirs; the headless runs check ours.
-        env["ASAN_OPTIONS"] = "detect_leaks=0"
+        env = with_asan_options(dict(os.environ, DISPLAY=display), "detect_leaks=0")
         scale = 2
         t0 = time.monotonic()
         app = subprocess.Popen([demo, "--scale", str(scale), "--script", "-"], stdin=subprocess.PIPE,
