@@ -36,6 +36,7 @@ std::vector<std::string>& Unflushed() {
 }
 
 void SyncPath(const std::string& path, int flags) {
+  if (Fails(StateFileStep::Sync, path)) return;  // the data stays where the kernel holds it
   int fd;
   do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
   while (fd < 0 && errno == EINTR);

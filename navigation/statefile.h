@@ -61,6 +61,7 @@ class StateFileEdit {
 };
 
 // Fault injection for tests: when the hook returns true for a step on a path, that step fails.
-enum class StateFileStep { Open, Read, Write, Rename, Truncate };
+// Sync is the fsync of a replaced file or of its folder when the program is idle.
+enum class StateFileStep { Open, Read, Write, Rename, Truncate, Sync };
 typedef bool (*StateFileFaultHook)(StateFileStep step, const std::string& path);
 void SetStateFileFaultHook(StateFileFaultHook hook);
