@@ -6,7 +6,7 @@
 #include <string>
 
 #include "appendix/records.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "resources/resource_ids.h"

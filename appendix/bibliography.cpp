@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "navigation/restore.h"

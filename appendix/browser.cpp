@@ -10,7 +10,7 @@
 
 #include "appendix/annotation.h"
 #include "appendix/records.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "monograph/popups.h"

@@ -5,7 +5,7 @@
 
 #include "appendix/panel_text.h"
 #include "browse/lookup_box.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "navigation/restore.h"

@@ -2,12 +2,11 @@
 #include "browse/lookup.h"
 
 #include <cwchar>
-#include <cwctype>
 #include <string>
 
 #include "browse/list_rows.h"
 #include "browse/sublists.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "monograph/document.h"
@@ -296,15 +295,6 @@ bool IndexName(int record, void* ctx, std::wstring* name) {
   return true;
 }
 
-// Case-insensitive comparison of whole strings, character by character on lower-case forms.
-int CompareNoCase(const std::wstring& a, const wchar_t* b) {
-  size_t i = 0;
-  for (;; i++) {
-    wint_t ca = i < a.size() ? towlower(wint_t(a[i])) : 0;
-    wint_t cb = towlower(wint_t(b[i]));
-    if (ca != cb || ca == 0) return int(ca) - int(cb);
-  }
-}
 }  // namespace
 
 const wchar_t* IndexDatabaseOf(int tab) { return tab == 3 ? L"QLXTstName.pdb" : L"QLXIdxMst.pdb"; }
@@ -314,7 +304,7 @@ int SearchNames(int n, const wchar_t* text, bool (*nameOf)(int, void*, std::wstr
   while (low < high) {
     int mid = low + (high - low) / 2;
     std::wstring name;
-    int cmp = nameOf(mid + 1, ctx, &name) ? CompareNoCase(name, text) : -1;
+    int cmp = nameOf(mid + 1, ctx, &name) ? CompareFolded(name, text) : -1;
     if (cmp == 0) return mid;
     if (cmp < 0) low = mid + 1;
     else high = mid;

@@ -6,7 +6,7 @@
 #include "browse/index_records.h"
 #include "browse/list_rows.h"
 #include "browse/lookup.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "platform/shell.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browse/lookup_box.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "monograph/document.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/pdb.h"
 #include "platform/win.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "monograph/monograph.h"

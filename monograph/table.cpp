@@ -3,7 +3,7 @@
 // markup in one piece.
 #include <string>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "monograph/popups.h"

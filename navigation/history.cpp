@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "navigation/statefile.h"
 #include "common/globals.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/win.h"
 
 namespace qx {
@@ -47,8 +48,6 @@ class Json {
   std::string out_;
   std::vector<bool> first_;
 };
-std::string Utf8(const std::wstring& w);
-std::wstring Wide(const std::string& utf8);
 
 // ---- Per-control state ----
 // A control keeps its per-instance state in one object owned by its window (destroyed with it,

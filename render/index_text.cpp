@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/pdb.h"
 #include "render/markup.h"
 #include "render/table_markup.h"

@@ -1,7 +1,7 @@
 // Query text as words; see query_words.h.
 #include "search/query_words.h"
 
-#include "content/codepage.h"
+#include "base/text.h"
 
 namespace search {
 

@@ -1,7 +1,7 @@
 // Snippets of results; see snippet.h.
 #include "search/snippet.h"
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "search/query_words.h"
 
 namespace search {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "platform/host.h"
 #include "qlx_version.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "browse/lookup.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "monograph/document.h"
 #include "monograph/monograph.h"
 #include "navigation/replay.h"

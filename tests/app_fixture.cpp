@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "browse/lookup.h"
 #include "browse/sublists.h"
 #include "content/content_path.h"

@@ -39,7 +39,7 @@
 #include "browse/index_records.h"
 #include "browse/lookup.h"
 #include "browse/system_browser.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "monograph/monograph.h"

@@ -13,7 +13,7 @@
 #include "app_fixture.h"
 #include "browse/index_records.h"
 #include "browse/lookup.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "platform/commctrl.h"

@@ -24,7 +24,7 @@
 #include "bench/floor_tally.h"
 #include "appendix/browser.h"
 #include "appendix/records.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "navigation/trail.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/pdb.h"
 #include "tools/qlxpack/compile.h"
 #include "tools/qlxpack/synth.h"
@@ -81,14 +81,6 @@ std::wstring NameOf(const unsigned char* record, unsigned length) {
   return CodePageToWideString(std::string_view(name, n));
 }
 
-int CompareNoCase(const std::wstring& a, const std::wstring& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; i++) {
-    wchar_t x = towlower(a[i]), y = towlower(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
 
 // Our path: one operation opens the database, reads what it needs and closes it.
 size_t ReadPage(unsigned first) {
@@ -115,7 +107,7 @@ unsigned Search(const std::wstring& text, std::vector<unsigned>* visited) {
     unsigned char* record = PdbReadRecord(db, mid);
     unsigned length = PdbRecordSize(db, mid);
     PdbDecodeRecord(record, length);
-    int c = CompareNoCase(NameOf(record, length), text);
+    int c = CompareFolded(NameOf(record, length), text);
     PdbFreeRecord(record);
     if (c == 0) {
       result = mid - 1;

@@ -26,7 +26,7 @@
 #include "bench/app/app_session.h"
 #include "bench/floor_tally.h"
 #include "common/globals.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "platform/commctrl.h"

@@ -52,7 +52,7 @@ std::vector<std::string> WordsOf(const std::wstring& page) {
     if (c == L' ' || c == L'\n') {
       flush();
     } else {
-      std::string utf8 = qx::Utf8(std::wstring(1, c));
+      std::string utf8 = Utf8FromWide(std::wstring(1, c));
       word += utf8;
     }
   }

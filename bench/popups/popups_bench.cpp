@@ -26,7 +26,7 @@
 
 #include "app_fixture.h"
 #include "bench/floor_tally.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content_fixture.h"
 #include "monograph/monograph.h"

@@ -18,7 +18,7 @@
 #include "browse/lookup.h"
 #include "browse/sublists.h"
 #include "browse/system_browser.h"
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/content_path.h"
 #include "content/pdb.h"
 #include "content/pdb_image.h"

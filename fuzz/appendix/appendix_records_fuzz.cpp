@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "appendix/records.h"
-#include "content/codepage.h"
+#include "base/text.h"
 
 namespace {
 const unsigned char* g_begin;

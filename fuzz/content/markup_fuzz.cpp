@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "render/markup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

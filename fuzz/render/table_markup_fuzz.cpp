@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "render/table_markup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -60,30 +60,6 @@ std::wstring WithoutPrefixes(const std::wstring& text) {
   return shown;
 }
 
-wchar_t FoldCase(wchar_t c) {
-  if (c >= L'A' && c <= L'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  return c;
-}
-
-bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
-  size_t i = 0;
-  for (; prefix[i]; ++i) {
-    if (i >= text.size() || FoldCase(text[i]) != FoldCase(prefix[i])) return false;
-  }
-  return true;
-}
-
-int CompareNoCase(const std::wstring& a, const std::wstring& b) {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    wchar_t x = FoldCase(a[i]), y = FoldCase(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 std::wstring WindowText(HWND hwnd) {
   int len = GetWindowTextLengthW(hwnd);
   if (len <= 0) return std::wstring();

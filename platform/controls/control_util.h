@@ -56,12 +56,6 @@ class TextMeter {
 // Control text as shown: "&&" becomes "&", a single "&" (the mnemonic mark) is dropped.
 std::wstring WithoutPrefixes(const std::wstring& text);
 
-// Case folding for the list box's case-insensitive comparisons, the same under every locale
-// (ASCII and Latin-1 letters).
-wchar_t FoldCase(wchar_t c);
-bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix);
-int CompareNoCase(const std::wstring& a, const std::wstring& b);
-
 // The window text as stored by the default window procedure.
 std::wstring WindowText(HWND hwnd);
 

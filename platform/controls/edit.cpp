@@ -70,21 +70,7 @@ void WrapParagraph(PangoLayout* layout, const std::wstring& text, size_t begin, 
     byteOf.push_back(utf8.size());
     unsigned c = (unsigned)text[i];
     if (c == L'\r' || c == 0x2028 || c == 0x2029 || c == 0x85 || c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = L' ';
-    if (c < 0x80) {
-      utf8 += (char)c;
-    } else if (c < 0x800) {
-      utf8 += (char)(0xC0 | (c >> 6));
-      utf8 += (char)(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += (char)(0xE0 | (c >> 12));
-      utf8 += (char)(0x80 | ((c >> 6) & 0x3F));
-      utf8 += (char)(0x80 | (c & 0x3F));
-    } else {
-      utf8 += (char)(0xF0 | (c >> 18));
-      utf8 += (char)(0x80 | ((c >> 12) & 0x3F));
-      utf8 += (char)(0x80 | ((c >> 6) & 0x3F));
-      utf8 += (char)(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(utf8, char32_t(c));
   }
   byteOf.push_back(utf8.size());
   pango_layout_set_width(layout, std::max(1, width) * PANGO_SCALE);

@@ -101,7 +101,7 @@ int Find(const ListBoxData* d, int after, const wchar_t* text, bool exact) {
   for (int step = 1; step <= count; ++step) {
     int i = (after + step) % count;
     const std::wstring& row = d->items[i].text;
-    bool match = exact ? ctl::CompareNoCase(row, text) == 0 : ctl::StartsWithNoCase(row, text);
+    bool match = exact ? CompareFolded(row, text) == 0 : StartsWithFolded(row, text);
     if (match) return i;
   }
   return LB_ERR;
@@ -121,7 +121,7 @@ LRESULT AddString(HWND hwnd, ListBoxData* d, const wchar_t* text) {
   if (Style(hwnd) & LBS_SORT) {
     std::wstring key = text ? text : L"";
     index = 0;
-    while (index < d->Count() && ctl::CompareNoCase(d->items[index].text, key) <= 0) ++index;
+    while (index < d->Count() && CompareFolded(d->items[index].text, key) <= 0) ++index;
   }
   return Insert(hwnd, d, index, text);
 }

@@ -299,7 +299,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE inst, LPCDLGTEMPLATEW tmpl, HWND owner
     if (c && font) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (!c && item.className && !IS_INTRESOURCE(item.className)) {
       std::fprintf(stderr, "dialog: control %d of class \"%s\" could not be created\n", item.id,
-                   qx::Utf8(item.className).c_str());
+                   Utf8FromWide(item.className).c_str());
     }
     if (!IsWindow(dlg)) {
       if (font) DeleteObject(font);

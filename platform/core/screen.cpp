@@ -43,7 +43,7 @@ void DrawNavigationBar(cairo_t* cr) {
   cairo_set_source_rgb(cr, 0x10 / 255.0, 0x24 / 255.0, 0x6A / 255.0);
   cairo_rectangle(cr, 0, 0, kScreenWidth, kNavBarHeight);
   cairo_fill(cr);
-  std::string title = Utf8(NavigationTitle());
+  std::string title = Utf8FromWide(NavigationTitle());
   if (title.empty()) return;
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Bold");

@@ -2,7 +2,6 @@
 // LOGFONTW asks for, one pango context with fixed font options (so that text renders the same on
 // every run), DrawTextW with its layout flags, TextOutW, extents and metrics.
 #include <algorithm>
-#include <cwctype>
 #include <list>
 #include <map>
 #include <unordered_map>
@@ -207,30 +206,15 @@ std::string ToUtf8(const wchar_t* text, size_t count) {
         ++i;
       }
     }
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
     if (c == 0) continue;  // pango text cannot hold NUL
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, char32_t(c));
   }
   return out;
 }
 
 std::string FamilyForFace(const wchar_t* face, bool* namedCell) {
   std::wstring lower;
-  for (const wchar_t* p = face; p && *p && lower.size() < LF_FACESIZE; ++p) lower += static_cast<wchar_t>(std::towlower(*p));
+  for (const wchar_t* p = face; p && *p && lower.size() < LF_FACESIZE; ++p) lower += FoldCase(*p);
   while (!lower.empty() && lower.back() == L' ') lower.pop_back();
   *namedCell = false;
   if (const FaceAlias* a = AliasFor(lower)) {

@@ -302,7 +302,7 @@ int QxRun(int argc, char** argv, QxWinMain winMain) {
         Usage(stderr, program);
         return 2;
       }
-      options.contentDir = qx::Wide(value);
+      options.contentDir = WideFromUtf8(value);
     } else if (arg == "--script" && value) {
       options.script = argv[++i];
       if (options.script.empty()) {

@@ -210,7 +210,7 @@ class WindowPresenter : public Presenter {
     wchar_t buf[256];
     int n = GetWindowTextW(active, buf, 256);
     if (n <= 0) return;
-    std::string title = Utf8(std::wstring(buf, static_cast<size_t>(n)));
+    std::string title = Utf8FromWide(std::wstring(buf, static_cast<size_t>(n)));
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());
@@ -258,7 +258,7 @@ class WindowPresenter : public Presenter {
 
   // Text input may carry several characters at once; they are typed one an idle, like `type`.
   void OnText(const char* utf8) {
-    for (wchar_t ch : Wide(utf8)) TypedCharSteps(ch, &pendingText_);
+    for (wchar_t ch : WideFromUtf8(utf8)) TypedCharSteps(ch, &pendingText_);
   }
 
   bool TypePendingText() {

@@ -135,7 +135,7 @@ bool KeyNameSteps(const std::string& name, std::vector<ScriptStep>* steps) {
       return true;
     }
   }
-  std::wstring wide = Wide(name);
+  std::wstring wide = WideFromUtf8(name);
   if (wide.size() != 1 || wide[0] <= L' ' || wide[0] == 0x7F || wide[0] == L'\xFFFD') return false;
   wchar_t ch = wide[0];
   // Letters and digits are keys of the keyboard: key down with their virtual key (the loop's
@@ -221,7 +221,7 @@ bool ParseScriptLine(const std::string& rawLine, std::vector<ScriptStep>* steps,
     return true;
   }
   if (cmd == "type") {
-    for (wchar_t ch : Wide(rest)) TypedCharSteps(ch, steps);
+    for (wchar_t ch : WideFromUtf8(rest)) TypedCharSteps(ch, steps);
     return true;
   }
   if (cmd == "shot") {

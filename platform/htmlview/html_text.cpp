@@ -1,6 +1,8 @@
 // Text conversions and the nesting guard of the HTML view: see html_text.h.
 #include "platform/htmlview/html_text.h"
 
+#include "base/text.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -12,59 +14,6 @@
 #include <vector>
 
 namespace qx::html {
-
-void AppendUtf8(std::string& out, std::wstring_view text) {
-  for (wchar_t wc : text) {
-    uint32_t c = uint32_t(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-}
-
-std::wstring WideFromUtf8(std::string_view s) {
-  static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  std::wstring out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    uint8_t b = uint8_t(s[i]);
-    if (b < 0x80) {
-      out += wchar_t(b);
-      i++;
-      continue;
-    }
-    int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
-    uint32_t c = b & (0x3F >> extra);
-    bool ok = extra > 0 && i + extra < s.size();
-    for (int k = 1; ok && k <= extra; k++) {
-      uint8_t next = uint8_t(s[i + k]);
-      ok = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!ok || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out += L'\xFFFD';
-      i++;
-      continue;
-    }
-    out += wchar_t(c);
-    i += extra + 1;
-  }
-  return out;
-}
 
 void AppendEscaped(std::string& out, std::wstring_view text) {
   size_t start = 0;

@@ -7,10 +7,6 @@
 
 namespace qx::html {
 
-// UTF-8 of wide text; anything that is not a Unicode scalar value becomes U+FFFD.
-void AppendUtf8(std::string& out, std::wstring_view text);
-// Wide text of UTF-8; malformed sequences become U+FFFD.
-std::wstring WideFromUtf8(std::string_view text);
 // Plain text as HTML: the characters that markup would take (&, <, >) escaped.
 void AppendEscaped(std::string& out, std::wstring_view text);
 

@@ -156,7 +156,7 @@ void AddText(HtmlView* v, LPCWSTR text, bool plain) {
   std::wstring_view piece(text);
   v->source.append(piece);
   if (plain) qx::html::AppendEscaped(v->markup, piece);
-  else qx::html::AppendUtf8(v->markup, piece);
+  else AppendUtf8(v->markup, piece);
 }
 
 LRESULT Notify(HWND hwnd, UINT code, const std::wstring& target, DWORD cookie) {
@@ -183,7 +183,7 @@ void EndOfSource(HtmlView* v) {
   for (const std::string& source : wanted) {
     DWORD cookie = v->nextCookie++;
     v->cookies[cookie] = source;
-    Notify(hwnd, NM_INLINE_IMAGE, qx::html::WideFromUtf8(source), cookie);
+    Notify(hwnd, NM_INLINE_IMAGE, WideFromUtf8(source), cookie);
     // The parent may have destroyed, emptied or reloaded the view meanwhile.
     if (!IsWindow(hwnd) || v->generation != generation) return;
   }
@@ -250,7 +250,7 @@ void OnStylusUp(HtmlView* v, LPARAM lp) {
   if (v->dragging) return;
   const qx::html::LinkBox* link = v->page.LinkAt(v->pressAt.x, v->pressAt.y + v->scrollY);
   if (!link) return;
-  std::wstring target = qx::html::WideFromUtf8(link->href);
+  std::wstring target = WideFromUtf8(link->href);
   Notify(v->hwnd, NM_HOTSPOT, target, 0);
 }
 

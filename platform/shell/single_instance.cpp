@@ -61,7 +61,7 @@ std::string ResolvedFolder() {
   fs::path folder;
   const std::wstring& content = QxGetOptions().contentDir;
   if (!content.empty()) {
-    folder = fs::path(Utf8(content));
+    folder = fs::path(Utf8FromWide(content));
   } else {
     folder = fs::read_symlink("/proc/self/exe", ec).parent_path();
     if (ec) folder = fs::current_path(ec);
@@ -261,7 +261,7 @@ std::string EncodeWindowName(LPCWSTR name) {
   std::string field;
   if (!name) return field.append("-");
   if (IS_INTRESOURCE(name)) return field.append("#").append(std::to_string(reinterpret_cast<uintptr_t>(name)));
-  std::string utf8 = Utf8(name);
+  std::string utf8 = Utf8FromWide(name);
   for (char& c : utf8)
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   return field.append("=").append(utf8);
@@ -286,7 +286,7 @@ bool ParseName(const std::string& field, WindowName* out) {
   }
   if (field.empty() || field[0] != '=') return false;
   out->null = false;
-  out->text = Wide(field.substr(1));
+  out->text = WideFromUtf8(field.substr(1));
   return true;
 }
 

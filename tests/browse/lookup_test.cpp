@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "browse/index_records.h"
 #include "browse/lookup.h"
 #include "browse/sublists.h"
@@ -17,6 +18,7 @@
 #include "platform/commctrl.h"
 #include "platform/testing.h"
 #include "common/globals.h"
+#include "tools/qlxpack/layouts.h"
 
 namespace {
 TEST_F(LookupTest, FirstPageAndScrollLimits) {
@@ -311,4 +313,41 @@ TEST(IndexRecords, SplitAndTestLists) {
   EXPECT_EQ(entry.tests, "");
   EXPECT_FALSE(SplitIndexRecord(reinterpret_cast<const unsigned char*>(full.data()), 15, &entry));
 }
+// The content tool sorts an index with the one case fold, and the lookup's binary search and a
+// list box's prefix search look with it: a name with Latin-1 letters is found where it was put.
+TEST(IndexOrder, ToolSortLookupSearchAndListBoxAgree) {
+  std::vector<std::string> names = {"\xC9mile", "zinc", "\xE5ngstr\xF6m b", "Stra\xDF" "e", "\xC5NGSTR\xD6M a",
+                                    "emile", "\xDF test", "Estriol", "\xE9mile b"};  // code page, as sources hold them
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return qlx::CompareIndexNames(a, b) < 0; });
+  const std::vector<std::string> sorted = {"emile", "Estriol", "Stra\xDF" "e", "zinc", "\xDF test",
+                                           "\xC5NGSTR\xD6M a", "\xE5ngstr\xF6m b", "\xC9mile", "\xE9mile b"};
+  ASSERT_EQ(names, sorted);
+
+  std::vector<std::wstring> wide;
+  for (const std::string& n : sorted) wide.push_back(CodePageToWideString(n));
+  auto nameOf = [](int record, void* ctx, std::wstring* name) {
+    *name = (*static_cast<std::vector<std::wstring>*>(ctx))[size_t(record - 1)];
+    return true;
+  };
+  QxTestReset();
+  HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  for (const std::wstring& n : wide) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)n.c_str());
+
+  struct Case {
+    const wchar_t* typed;
+    int row;
+  } cases[] = {
+      {L"E", 0},       {L"\u00e9", 7},     {L"\u00c9MILE B", 8},       {L"\u00c5ng", 5}, {L"\u00e5NGSTR\u00d6M B", 6},
+      {L"\u00df", 4},  {L"STRA\u00df", 2}, {L"Z", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.typed));
+    EXPECT_EQ(SearchNames(int(wide.size()), c.typed, nameOf, &wide), c.row);
+    EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, (WPARAM)-1, (LPARAM)c.typed), c.row);
+  }
+  DestroyWindow(list);
+}
+
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(ListBoxTest, PrefixSearchIgnoresCaseAndWraps) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, (WPARAM)c.start, (LPARAM)c.text), c.found)
-        << c.start << " " << qx::Utf8(c.text);
+        << c.start << " " << Utf8FromWide(c.text);
     SendMessageW(list, LB_SETCURSEL, 5, 0);
     EXPECT_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)c.start, (LPARAM)c.text), c.found);
     EXPECT_EQ(Sel(list), c.found == LB_ERR ? 5 : c.found) << "a failed search keeps the selection";

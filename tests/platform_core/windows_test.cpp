@@ -297,7 +297,7 @@ TEST_F(CoreTest, ModuleFileNameIsTheRunningProgram) {
   wchar_t buf[PATH_MAX + 1];
   DWORD len = GetModuleFileNameW(nullptr, buf, PATH_MAX + 1);
   ASSERT_EQ(len, static_cast<DWORD>(n));
-  EXPECT_EQ(qx::Utf8(buf), std::string(path));  // ASCII build paths read the same either way
+  EXPECT_EQ(Utf8FromWide(buf), std::string(path));  // ASCII build paths read the same either way
   // Too small a buffer: truncated and terminated, the size returned.
   wchar_t small[5];
   EXPECT_EQ(GetModuleFileNameW(nullptr, small, 5), 5u);

@@ -1,5 +1,4 @@
-// The HTML view's text helpers: conversions between wide text and UTF-8, plain text as markup,
-// and the guard that keeps the element tree within the nesting the layout engine is given.
+// The HTML view's text helpers: plain text as markup, and the guard that keeps the element tree within the nesting the layout engine is given.
 #include <gtest/gtest.h>
 #include <gumbo.h>
 
@@ -12,41 +11,6 @@
 namespace {
 
 using namespace qx::html;
-
-TEST(HtmlText, WideTextToUtf8ReplacesWhatIsNoCharacter) {
-  struct Case {
-    std::wstring in;
-    std::string out;
-  } cases[] = {
-      {L"abc", "abc"},
-      {L"5 \u03bcg", "5 \xce\xbcg"},
-      {L"\u2013", "\xe2\x80\x93"},
-      {std::wstring(1, wchar_t(0x1F600)), "\xf0\x9f\x98\x80"},
-      {std::wstring(1, wchar_t(0xD800)), "\xef\xbf\xbd"},        // a lone surrogate
-      {std::wstring(1, wchar_t(0x110000)), "\xef\xbf\xbd"},      // beyond Unicode
-  };
-  for (const Case& c : cases) {
-    std::string out;
-    AppendUtf8(out, c.in);
-    EXPECT_EQ(out, c.out);
-  }
-}
-
-TEST(HtmlText, Utf8ToWideTextReplacesMalformedSequences) {
-  struct Case {
-    std::string in;
-    std::wstring out;
-  } cases[] = {
-      {"IDBM_T2", L"IDBM_T2"},
-      {"Caf\xc3\xa9", L"Caf\u00e9"},
-      {"\xff", L"\uFFFD"},
-      {"a\xc3", L"a\uFFFD"},                 // cut short at the end
-      {"\xe2\x80", L"\uFFFD\uFFFD"},         // cut short, two bytes
-      {"\xc0\xaf", L"\uFFFD\uFFFD"},         // overlong
-      {"\xed\xa0\x80", L"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
-  };
-  for (const Case& c : cases) EXPECT_EQ(WideFromUtf8(c.in), c.out) << c.in;
-}
 
 TEST(HtmlText, PlainTextIsEscaped) {
   std::string out;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "content/pdb.h"
 #include "tools/qlxpack/model.h"
 
@@ -166,9 +166,7 @@ std::string LinkProblem(LinkRule rule, const std::string& t, long tables, long n
 int CompareIndexNames(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; i++) {
-    wchar_t x = CodePageToWide((unsigned char)a[i]), y = CodePageToWide((unsigned char)b[i]);
-    if (x >= L'A' && x <= L'Z') x += L'a' - L'A';
-    if (y >= L'A' && y <= L'Z') y += L'a' - L'A';
+    wchar_t x = FoldCase(CodePageToWide((unsigned char)a[i])), y = FoldCase(CodePageToWide((unsigned char)b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;

@@ -60,7 +60,7 @@ std::string LinkProblem(LinkRule rule, const std::string& target, long tables, l
 long PlainNumber(std::string_view s);
 
 // The order of the Main Index and Test Name databases: the names widened from the code page,
-// compared without regard to case on A to Z (as the lookup's search compares them).
+// compared by the one case fold of names (as the lookup's search compares them).
 int CompareIndexNames(std::string_view a, std::string_view b);
 
 // Figure files by link target ("IDBM_T2" -> "TF2.jpg"); null when the target names no figure.

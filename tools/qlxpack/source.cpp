@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "content/codepage.h"
+#include "base/text.h"
 #include "tools/qlxpack/layouts.h"
 
 namespace fs = std::filesystem;
