@@ -191,7 +191,7 @@ bool ParseScriptLine(const std::string& rawLine, std::vector<ScriptStep>* steps,
     step.text = program->typesRest ? std::string() : Trim(rest);
     steps->push_back(step);
     if (program->typesRest)
-      for (wchar_t ch : Wide(rest)) TypedCharSteps(ch, steps);
+      for (wchar_t ch : WideFromUtf8(rest)) TypedCharSteps(ch, steps);
     return true;
   }
   if (cmd == "tap" || cmd == "down" || cmd == "up") {
