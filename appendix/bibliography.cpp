@@ -58,7 +58,11 @@ void LoadText(HWND text) {
   FILE* db = PdbOpen(path);
   if (!db) return;
   PdbFreeRecord(g_bibRecord);
-  g_bibRecord = PdbReadRecord(db, 1);
+  g_bibRecord = nullptr;
+  // Another read made while the reader's message box was up is released before this one is held.
+  unsigned char* record = PdbReadRecord(db, 1);
+  PdbFreeRecord(g_bibRecord);
+  g_bibRecord = record;
   if (g_bibRecord) {
     unsigned length = PdbRecordSize(db, 1);
     PdbDecodeRecord(g_bibRecord, length);

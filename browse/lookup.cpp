@@ -350,7 +350,11 @@ int ReadIndexRecord(int n, FILE* db, IndexRecord* out) {
   PdbFreeRecord(g_heldIndex);
   g_heldIndex = nullptr;
   if (!db || n <= 0) return 0;
-  g_heldIndex = PdbReadRecord(db, unsigned(n));
+  // The reader's message box about an unreadable record leaves the lookup usable, so a tap may
+  // read another record meanwhile: what that read holds is released before this one is held.
+  unsigned char* record = PdbReadRecord(db, unsigned(n));
+  PdbFreeRecord(g_heldIndex);
+  g_heldIndex = record;
   if (!g_heldIndex) return 0;
   unsigned length = PdbRecordSize(db, unsigned(n));
   PdbDecodeRecord(g_heldIndex, length);

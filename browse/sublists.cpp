@@ -47,7 +47,10 @@ unsigned ReadHeld(unsigned char** held, int n, FILE* db) {
   PdbFreeRecord(*held);
   *held = nullptr;
   if (!db || n <= 0) return 0;
-  *held = PdbReadRecord(db, unsigned(n));
+  // Another read made while the reader's message box was up is released before this one is held.
+  unsigned char* record = PdbReadRecord(db, unsigned(n));
+  PdbFreeRecord(*held);
+  *held = record;
   if (!*held) return 0;
   unsigned length = PdbRecordSize(db, unsigned(n));
   PdbDecodeRecord(*held, length);

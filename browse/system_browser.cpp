@@ -257,7 +257,10 @@ bool ReadSystemRecord(SystemDatabase which, FILE* db, long n, SystemRecord* out)
   PdbFreeRecord(held);
   held = nullptr;
   if (!db || n <= 0 || n > 0xFFFF) return false;
-  held = PdbReadRecord(db, unsigned(n));
+  // Another read made while the reader's message box was up is released before this one is held.
+  unsigned char* record = PdbReadRecord(db, unsigned(n));
+  PdbFreeRecord(held);
+  held = record;
   if (!held) return false;
   unsigned length = PdbRecordSize(db, unsigned(n));
   PdbDecodeRecord(held, length);

@@ -11,6 +11,7 @@
 #include "browse/index_records.h"
 #include "browse/lookup.h"
 #include "browse/sublists.h"
+#include "content/pdb.h"
 #include "content_fixture.h"
 #include "lookup_fixture.h"
 #include "monograph/monograph.h"
@@ -350,4 +351,25 @@ TEST(IndexOrder, ToolSortLookupSearchAndListBoxAgree) {
   DestroyWindow(list);
 }
 
+// The reader's message box about an unreadable record has no owner, so the lookup stays usable
+// while it is up and a tap may read another record meanwhile. Neither record may be lost: the
+// one read meanwhile is released when the first read returns (a leak otherwise, reported by the
+// leak checker at the end of the test).
+TEST_F(LookupTest, ARecordReadWhileTheReadersMessageBoxIsUpIsReleased) {
+  WriteDatabase(dir_, "QLXIdxMst.pdb", {IndexRecordBytes(1, "Readable", "5"), ""});
+  std::string path = (dir_ / "QLXIdxMst.pdb").string();
+  FILE* db = PdbOpen(path.c_str());
+  ASSERT_NE(db, nullptr);
+  QxSetAutoAnswerMessageBoxes(false);
+  IndexRecord inner, outer;
+  bool readMeanwhile = false;
+  QxQueueAction([&] { readMeanwhile = ReadIndexRecord(1, db, &inner) == 1; });
+  QxQueueCommands("key Enter");  // answers the message box
+  EXPECT_EQ(ReadIndexRecord(2, db, &outer), 0);
+  EXPECT_TRUE(readMeanwhile);
+  ASSERT_EQ(QxMessageBoxes().size(), 1u);
+  EXPECT_EQ(QxMessageBoxes()[0].text, L"Record No. : 2");
+  ReadIndexRecord(0, db, &outer);  // releases what is held
+  PdbClose(db);
+}
 }  // namespace
