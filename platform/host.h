@@ -30,6 +30,7 @@ struct QxProgramInfo {
   int (*preflight)() = nullptr;
 };
 void QxSetProgramInfo(const QxProgramInfo& info);
+const QxProgramInfo& QxGetProgramInfo();
 
 // Options of the running program (after QxRun has parsed them).
 const QxOptions& QxGetOptions();

@@ -270,6 +270,8 @@ const QxOptions& QxGetOptions() { return g_options; }
 
 void QxSetProgramInfo(const QxProgramInfo& info) { g_info = info; }
 
+const QxProgramInfo& QxGetProgramInfo() { return g_info; }
+
 void QxSetDesktopCloseHandler(void (*handler)()) { qx::SetDesktopCloseHandler(handler); }
 
 void QxRunWhenIdle(void (*task)()) {

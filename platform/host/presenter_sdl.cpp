@@ -13,10 +13,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/host/presenter.h"
 #include "platform/host/script.h"
 #include "platform/internal.h"
@@ -35,6 +38,12 @@ class WindowPresenter : public Presenter {
   }
 
   bool Open(int scale) {
+    // The window's class is the program's name, so desktops group its windows and match them to
+    // its desktop entry (StartupWMClass).
+    const char* name = QxGetProgramInfo().name;
+    SDL_SetHint(SDL_HINT_APP_NAME, name);
+    setenv("SDL_VIDEO_X11_WMCLASS", name, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", name, 0);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that brings the window forward is also a tap, as on the device.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -62,6 +71,7 @@ class WindowPresenter : public Presenter {
       std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
       return false;
     }
+    SetIcon(name);
     SDL_StartTextInput();
     return true;
   }
@@ -127,6 +137,34 @@ class WindowPresenter : public Presenter {
     int byHeight = static_cast<int>(bounds.h * kDisplayShare) / kScreenHeight;
     int byWidth = static_cast<int>(bounds.w * kDisplayShare) / kScreenWidth;
     return std::max(1, std::min(byHeight, byWidth));
+  }
+
+  // The window icon: the program's 64-pixel icon from the icon theme folder of its installation
+  // (<prefix>/share/icons/hicolor, found from the program's own folder: bin/ in the build tree,
+  // libexec/<name>/ when installed). Without one the window keeps the desktop's default icon.
+  void SetIcon(const char* name) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    std::string icon = std::string("share/icons/hicolor/64x64/apps/") + name + ".png";
+    for (const char* up : {"../", "../../"}) {
+      std::filesystem::path file = exe.parent_path() / up / icon;
+      if (!std::filesystem::is_regular_file(file, ec)) continue;
+      cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+      if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS &&
+          cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(png);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+            cairo_image_surface_get_data(png), cairo_image_surface_get_width(png),
+            cairo_image_surface_get_height(png), 32, cairo_image_surface_get_stride(png), SDL_PIXELFORMAT_ARGB8888);
+        if (s) {
+          SDL_SetWindowIcon(window_, s);
+          SDL_FreeSurface(s);
+        }
+      }
+      cairo_surface_destroy(png);
+      return;
+    }
   }
 
   static std::string ProgramName() {

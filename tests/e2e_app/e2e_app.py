@@ -970,6 +970,9 @@ def case_window(work):
                 break
             time.sleep(0.1)
         check(title == "Quellix", "the window title follows the navigation bar: %r" % title)
+        # The window's class is the program's name, as the desktop entry's StartupWMClass says.
+        by_class = e2e.xdo(env, "search", "--classname", "^quellix$").stdout.split()
+        check(str(wid) in by_class, "the window's class name is quellix: %r" % by_class)
 
         def click(point):
             e2e.xdo(env, "mousemove", "--window", wid, point[0] * scale + scale // 2, point[1] * scale + scale // 2)

@@ -25,16 +25,16 @@ using namespace qlx;
 namespace {
 
 const char kUsage[] =
-    "Usage: qlxpack build SRC OUT        compile the sources in SRC into the content folder OUT\n"
-    "  or:  qlxpack dump FILE.pdb [N...]   print records (all, or record N...) split into fields\n"
-    "  or:  qlxpack check DIR              verify a content folder's cross-references\n"
-    "  or:  qlxpack synth OUT [--seed N]   write full-size synthetic content into OUT\n"
-    "  or:  qlxpack index DIR              build the search index of the content folder DIR\n"
-    "  or:  qlxpack new test KEY \"NAME\"    write SRC/tests/KEY.txt, a test with every section\n"
-    "                                      heading, to fill in (run in SRC)\n";
+    "Usage: qlxpack build SRC OUT\n"
+    "  or:  qlxpack dump FILE.pdb [N...]\n"
+    "  or:  qlxpack check DIR\n"
+    "  or:  qlxpack synth OUT [--seed N]\n"
+    "  or:  qlxpack index DIR\n"
+    "  or:  qlxpack new test KEY \"NAME\"\n";
 
 int Usage() {
   fputs(kUsage, stderr);
+  fputs("Try 'qlxpack --help' for more information.\n", stderr);
   return 2;
 }
 
@@ -42,15 +42,24 @@ int Help() {
   fputs(kUsage, stdout);
   fputs("Builds and checks the content folder that quellix reads.\n"
         "\n"
+        "Commands:\n"
+        "  build SRC OUT           compile the sources in SRC into the content folder OUT\n"
+        "  dump FILE.pdb [N...]    print records (all, or record N...) split into fields\n"
+        "  check DIR               verify a content folder's cross-references\n"
+        "  synth OUT [--seed N]    write full-size synthetic content into OUT\n"
+        "  index DIR               build the search index of the content folder DIR\n"
+        "  new test KEY \"NAME\"     write tests/KEY.txt, a new test with every heading\n"
+        "\n"
         "Options:\n"
         "  -h, --help     show this help and end\n"
         "  --version      show the name and version and end\n"
         "\n"
         "SRC is a folder of hand-editable sources (tests/, tables/, index.txt, systems.txt, the\n"
         "appendices, panels.txt, bibliography.txt, images/); docs/content-source.md describes\n"
-        "them. A build that finds an error reports it as FILE:LINE (FILE:LINE:COLUMN where the\n"
-        "column matters) and writes nothing. The state files of an existing content folder\n"
-        "(Navigation.txt, History.txt, Preference.txt, Dispref.001) are kept.\n",
+        "them. Run new test in SRC. A build that finds an error reports it as FILE:LINE\n"
+        "(FILE:LINE:COLUMN where the column matters) and writes nothing. The state files of an\n"
+        "existing content folder (Navigation.txt, History.txt, Preference.txt, Dispref.001) are\n"
+        "kept.\n",
         stdout);
   return 0;
 }
