@@ -168,7 +168,7 @@ def run_checks(args, work):
     installed = os.path.join(usr, "share", "quellix", "content")
     for path in ("bin/qlxpack", "libexec/quellix/quellix", "share/man/man1/quellix.1.gz",
                  "share/man/man1/qlxpack.1.gz", "share/icons/hicolor/scalable/apps/quellix.svg",
-                 "share/icons/hicolor/48x48/apps/quellix.png", "share/content" if False else "share/quellix/content/QLXest.pdb",
+                 "share/icons/hicolor/48x48/apps/quellix.png", "share/quellix/content/QLXest.pdb", "share/quellix/content/QLXSearch.db",
                  "share/quellix/content/images/AF1.jpg"):
         check(os.path.exists(os.path.join(usr, path)), "installed: usr/%s" % path)
     check(not glob.glob(os.path.join(installed, "*.txt")) and not os.path.exists(os.path.join(installed, "Dispref.001")),
@@ -216,9 +216,12 @@ def run_checks(args, work):
     check(len(history) > 0, "the opened test is in the user's history")
     with open(os.path.join(folder, "Dispref.001"), "rb") as f:
         check(f.read() == b"1", "the disclaimer choice is 1")
-    links = sorted(glob.glob(os.path.join(folder, "*.pdb")) + glob.glob(os.path.join(folder, "images", "*.jpg")))
-    check(len(links) == len(glob.glob(os.path.join(installed, "*.pdb"))) + len(glob.glob(os.path.join(installed, "images", "*.jpg"))),
-          "a link for every installed database and figure")
+    def content_files(where):
+        return sorted(os.path.relpath(p, where) for pattern in ("*.pdb", "*.db", "images/*.jpg")
+                      for p in glob.glob(os.path.join(where, pattern)))
+    links = [os.path.join(folder, n) for n in content_files(folder)]
+    check(content_files(folder) == content_files(installed) and len(links) > 20,
+          "a link for every installed database and figure: %r" % content_files(folder))
     check(all(os.path.islink(l) and os.path.realpath(l).startswith(os.path.realpath(installed) + os.sep) for l in links),
           "they are links into the installed content")
     check(snapshot(root) == before, "nothing under the installed root changed")
