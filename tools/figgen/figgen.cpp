@@ -21,6 +21,7 @@
 
 #include <cairo.h>
 
+#include "tools/figgen/shapes.h"
 #include "tools/jpeg_write.h"
 
 namespace {
@@ -99,15 +100,6 @@ void Arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double width
   cairo_line_to(cr, x1 - len * std::cos(a + 0.45), y1 - len * std::sin(a + 0.45));
   cairo_close_path(cr);
   cairo_fill(cr);
-}
-
-void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
 }
 
 void Dot(cairo_t* cr, double x, double y, double r, Rgb c) {

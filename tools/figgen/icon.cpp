@@ -9,24 +9,17 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/figgen/shapes.h"
+
 namespace {
 
 constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
 
 // The drawing, on a 256-unit square.
 void Draw(cairo_t* cr, double size) {
   cairo_scale(cr, size / 256.0, size / 256.0);
   // The tile.
-  RoundedRect(cr, 8, 8, 240, 240, 44);
+  RoundRect(cr, 8, 8, 240, 240, 44);
   cairo_set_source_rgb(cr, 0.16, 0.33, 0.62);
   cairo_fill(cr);
   // A test tube, tilted, with its liquid.
@@ -49,7 +42,7 @@ void Draw(cairo_t* cr, double size) {
   cairo_fill(cr);
   cairo_restore(cr);
   // The rim.
-  RoundedRect(cr, -w / 2 - 12, top - 14, w + 24, 22, 8);
+  RoundRect(cr, -w / 2 - 12, top - 14, w + 24, 22, 8);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_fill(cr);
   cairo_restore(cr);
