@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app_session.h"
 #include "browse/index_records.h"
 #include "browse/lookup.h"
@@ -46,6 +48,7 @@
 #include "shell/history_window.h"
 #include "navigation/sections.h"
 #include "platform/commctrl.h"
+#include "platform/htmlview/html_page.h"
 #include "platform/internal.h"
 #include "platform/testing.h"
 #include "common/globals.h"
@@ -328,6 +331,136 @@ void BM_TapTestRowToMonograph(benchmark::State& state) {
   QxTestReset();
 }
 BENCHMARK(BM_TapTestRowToMonograph)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Section switch ----
+
+// The "html" field of the monograph view's dump, unescaped: the markup the view was given.
+std::string ViewMarkup() {
+  std::string dump = QxDump();
+  size_t at = dump.find("\"class\":\"DISPLAYCLASS\"");
+  size_t i = at == std::string::npos ? at : dump.find("\"html\":\"", at);
+  std::string out;
+  if (i == std::string::npos) return out;
+  for (i += 8; i < dump.size() && dump[i] != '"'; i++) {
+    if (dump[i] != '\\' || i + 1 >= dump.size()) {
+      out += dump[i];
+      continue;
+    }
+    char c = dump[++i];
+    if (c == 'n') out += '\n';
+    else if (c == 'r') out += '\r';
+    else if (c == 't') out += '\t';
+    else if (c == 'u' && i + 4 < dump.size()) {
+      unsigned cp = unsigned(std::stoul(dump.substr(i + 1, 4), nullptr, 16));
+      i += 4;
+      if (cp >= 0xD800 && cp < 0xDC00 && i + 6 < dump.size() && dump[i + 1] == '\\' && dump[i + 2] == 'u') {
+        unsigned low = unsigned(std::stoul(dump.substr(i + 3, 4), nullptr, 16));
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 6;
+      }
+      if (cp < 0x80) out += char(cp);
+      else if (cp < 0x800) out += {char(0xC0 | cp >> 6), char(0x80 | (cp & 0x3F))};
+      else if (cp < 0x10000) out += {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
+      else out += {char(0xF0 | cp >> 18), char(0x80 | (cp >> 12 & 0x3F)), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The resident size of the process, in kB.
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Chooses row `row` of the open monograph's section list as a user does: a tap on the section
+// bar drops the list down, a tap on the row chooses it.
+void TapSectionRow(int row) {
+  RECT rc = {};
+  GetWindowRect(g_hwndMonograph, &rc);
+  QxTap(rc.left + 100, rc.top + 28);
+  QxPump();
+  HWND list = GetDlgItem(g_hwndMonograph, kIdSectionList);
+  RECT item = {};
+  SendMessageW(list, LB_GETITEMRECT, WPARAM(row), LPARAM(&item));
+  POINT pt = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ClientToScreen(list, &pt);
+  QxTap(pt.x, pt.y);
+}
+
+// Choosing the 20 KB Description of the open monograph again after another section: the tap on
+// its row to the composed screen. Floor: the test's record read, and the same markup parsed,
+// laid out and painted by the HTML view's page alone at the view's size.
+void BM_SectionSwitch(benchmark::State& state) {
+  const BenchContent& content = SynthBenchContent();
+  const BenchEntry& entry = content.bigSection;
+  StartSession(content.dir);
+  GoHomeNow();
+  constexpr int kDescription = 7;
+  currentSection = kDescription;
+  if (!ShowEntryFirst(entry)) {
+    state.SkipWithError("the test's entry is not the page's first row");
+    return;
+  }
+  TapListRow(LookupList(), 0);
+  QxPump();
+  HWND list = g_hwndMonograph ? GetDlgItem(g_hwndMonograph, kIdSectionList) : nullptr;
+  int rows = list ? int(SendMessageW(list, LB_GETCOUNT, 0, 0)) : 0;
+  int description = list ? int(SendMessageW(list, LB_GETCURSEL, 0, 0)) : -1;
+  if (rows < 2 || description < 0 || ViewHtmlLength() < 20000) {
+    state.SkipWithError("the monograph did not open on its long Description");
+    return;
+  }
+  const std::string markup = ViewMarkup();
+  const int other = description == 0 ? 1 : 0;
+  // What keeping every section of the monograph costs: each section shown once more, then the
+  // resident size compared with the size before.
+  const long before = ResidentKb();
+  for (int round = 0; round < 2; round++)
+    for (int row = 0; row < rows; row++) {
+      TapSectionRow(row);
+      QxPump();
+    }
+  state.counters["kept_all_sections_kB"] = double(ResidentKb() - before);
+  RECT view = {};
+  GetClientRect(g_hwndMonographView, &view);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.right, view.bottom);
+  cairo_t* cr = cairo_create(surface);
+  const std::vector<unsigned> testReads = {entry.testNo};
+  Tally tally;
+  for (auto _ : state) {
+    TapSectionRow(other);
+    QxPump();
+    ComposeFrame();
+    auto t0 = Stamp::Now();
+    TapSectionRow(description);
+    QxPump();
+    ComposeFrame();
+    Span ours = Since(t0);
+
+    auto t1 = Stamp::Now();
+    benchmark::DoNotOptimize(ReadRecords(L"QLXest.pdb", testReads));
+    qx::html::Page floor;
+    floor.Load(markup);
+    floor.Layout(view.right, view.bottom);
+    floor.Paint(cr, 0, view.right, view.bottom);
+    cairo_surface_flush(surface);
+    tally.Add(state, ours, Since(t1));
+    if (currentSection != kDescription || ViewHtmlLength() < 20000) {
+      state.SkipWithError("the tap did not show the Description again");
+      break;
+    }
+  }
+  tally.Report(state);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  QxTestReset();
+}
+BENCHMARK(BM_SectionSwitch)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- Body systems ----
 

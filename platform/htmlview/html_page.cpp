@@ -3,20 +3,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 
 #include "platform/htmlview/html_container.h"
 #include "platform/htmlview/html_text.h"
 
 namespace qx::html {
 
+// A page kept after another one replaced it: parsed and laid out, ready to show again.
+struct KeptPage {
+  std::string markup;
+  litehtml::document::ptr document;
+  std::vector<LinkBox> links;
+  int width = 0, height = 0;
+  int laidWidth = -1, laidHeight = -1;
+};
+
 struct Page::Impl {
   Container container;
+  std::string markup;
   litehtml::document::ptr document;
   std::vector<LinkBox> links;
   int width = 0;
   int height = 0;
+  // The view size the document was last laid out for; -1 when it was not.
+  int laidWidth = -1, laidHeight = -1;
+  // Pages shown before, most recent first. Only pages without pictures are kept: their documents
+  // depend on nothing but their markup and the view's size.
+  std::list<KeptPage> kept;
 
   void CollectLinks();
+  void KeepCurrent();
+  bool TakeKept(const std::string& markup);
 };
 
 namespace {
@@ -58,22 +76,60 @@ void Page::Impl::CollectLinks() {
   }
 }
 
+// The shown page goes to the front of the kept ones when it has no pictures.
+void Page::Impl::KeepCurrent() {
+  if (!document || !container.requests.empty() || markup.size() > kKeptBytes) return;
+  kept.push_front({std::move(markup), std::move(document), std::move(links), width, height, laidWidth, laidHeight});
+  size_t bytes = 0;
+  size_t count = 0;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    bytes += it->markup.size();
+    if (++count > kKeptPages || bytes > kKeptBytes) {
+      kept.erase(it, kept.end());
+      break;
+    }
+  }
+}
+
+// Makes the kept page of this markup the shown one; false when none is kept.
+bool Page::Impl::TakeKept(const std::string& wanted) {
+  auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptPage& k) { return k.markup == wanted; });
+  if (it == kept.end()) return false;
+  markup = std::move(it->markup);
+  document = std::move(it->document);
+  links = std::move(it->links);
+  width = it->width;
+  height = it->height;
+  laidWidth = it->laidWidth;
+  laidHeight = it->laidHeight;
+  kept.erase(it);
+  return true;
+}
+
 Page::Page() : impl_(std::make_unique<Impl>()) {}
 
-Page::~Page() { Clear(); }
+Page::~Page() {
+  Clear();
+  impl_->kept.clear();  // the documents go before the container they use
+}
 
 void Page::Load(const std::string& markup) {
   Clear();
+  if (impl_->TakeKept(markup)) return;
+  impl_->markup = markup;
   impl_->document = litehtml::document::createFromString(BoundedMarkup(GlueWords(markup)).c_str(),
                                                          &impl_->container, &SharedContext());
 }
 
 void Page::Clear() {
+  impl_->KeepCurrent();
   impl_->document.reset();
+  impl_->markup.clear();
   impl_->container.requests.clear();
   impl_->container.ClearPictures();
   impl_->links.clear();
   impl_->width = impl_->height = 0;
+  impl_->laidWidth = impl_->laidHeight = -1;
 }
 
 bool Page::Loaded() const { return impl_->document != nullptr; }
@@ -82,15 +138,24 @@ const std::vector<std::string>& Page::ImageRequests() const { return impl_->cont
 
 void Page::SetImage(const std::string& source, cairo_surface_t* surface, int width, int height) {
   impl_->container.SetPicture(source, surface, width, height);
+  impl_->laidWidth = impl_->laidHeight = -1;  // the picture's box changes the layout
 }
 
-void Page::SetShrink(bool on) { impl_->container.shrink = on; }
+void Page::SetShrink(bool on) {
+  if (impl_->container.shrink == on) return;
+  impl_->container.shrink = on;
+  impl_->laidWidth = impl_->laidHeight = -1;
+}
 
 void Page::Layout(int viewWidth, int viewHeight) {
   Container& c = impl_->container;
   c.viewWidth = std::max(0, viewWidth);
   c.viewHeight = std::max(0, viewHeight);
   if (!impl_->document) return;
+  // A page laid out for this size before (a kept page shown again) is laid out already.
+  if (impl_->laidWidth == c.viewWidth && impl_->laidHeight == c.viewHeight) return;
+  impl_->laidWidth = c.viewWidth;
+  impl_->laidHeight = c.viewHeight;
   impl_->document->render(c.viewWidth);
   impl_->width = std::max(impl_->document->width(), 0);
   impl_->height = std::max(impl_->document->height(), 0);

@@ -24,8 +24,13 @@ class Page {
   Page& operator=(const Page&) = delete;
 
   // Parses UTF-8 markup as the page, replacing the previous one and forgetting its pictures.
+  // The replaced page is kept (pages without pictures only; the most recent ones, at most
+  // kKeptPages of them and kKeptBytes of markup in all), so that loading the same markup again
+  // takes it back parsed and laid out: returning to a page costs only its paint.
   void Load(const std::string& markup);
-  // Drops the document and its pictures: an empty page.
+  static constexpr size_t kKeptPages = 16;
+  static constexpr size_t kKeptBytes = 160 * 1024;
+  // Drops the document and its pictures: an empty page (the document is kept as Load says).
   void Clear();
   bool Loaded() const;
   // Sources of the pictures the page asks for, one per picture in document order.

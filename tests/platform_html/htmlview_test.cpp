@@ -269,6 +269,56 @@ TEST_F(HtmlViewTest, ResizingLaysThePageOutAgain) {
   EXPECT_EQ(DumpLinks(view)[0].y, yWide);
 }
 
+// A page shown again (a section chosen again) is taken back as it was laid out, and laid out
+// anew when the view changed size meanwhile; a page with a picture is parsed anew each time.
+TEST_F(HtmlViewTest, PageShownAgainLooksAndActsAsBefore) {
+  HWND view = CreateView();
+  // Links at the top and after text that wraps: the second one moves with the width.
+  std::wstring a = LongPage(30).insert(12, L"<p>Start <a href=\"a1\">first</a></p>");
+  a.insert(a.size() - 14, L"<p><a href=\"a2\">last</a></p>");
+  const std::wstring b = L"<html><body><p>Another page with <a href=\"b\">its link</a>.</p></body></html>";
+  ShowPage(view, a);
+  const Screen first = TakeScreen();
+  const std::vector<LinkRect> links = DumpLinks(view);
+  ASSERT_EQ(links.size(), 2u);
+  ShowPage(view, b);
+  ASSERT_EQ(DumpLinks(view).size(), 1u);
+  ShowPage(view, a);
+  EXPECT_EQ(TakeScreen().pixels, first.pixels);
+  std::vector<LinkRect> again = DumpLinks(view);
+  ASSERT_EQ(again.size(), links.size());
+  for (size_t i = 0; i < links.size(); i++) {
+    EXPECT_EQ(again[i].href, links[i].href);
+    EXPECT_EQ(again[i].y, links[i].y);
+    EXPECT_EQ(again[i].width, links[i].width);
+  }
+  // The scroll bar and scrolling work on the page taken back.
+  SendMessageW(view, WM_VSCROLL, SB_PAGEDOWN, 0);
+  QxPump();
+  EXPECT_GT(DumpScrollY(view), 0);
+
+  // Narrower meanwhile: the kept page is laid out for the new width, like a fresh one.
+  ShowPage(view, b);
+  MoveWindow(view, 0, 0, 120, qx::kWorkHeight, FALSE);
+  QxPump();
+  ShowPage(view, a);
+  const std::vector<LinkRect> narrow = DumpLinks(view);
+  HWND fresh = CreateView(0, 0, 0, 120, qx::kWorkHeight);
+  ShowPage(fresh, a);
+  const std::vector<LinkRect> expected = DumpLinks(fresh);
+  ASSERT_EQ(narrow.size(), expected.size());
+  for (size_t i = 0; i < narrow.size(); i++) EXPECT_EQ(narrow[i].y - DumpScrollY(view), expected[i].y);
+  DestroyWindow(fresh);
+
+  // A page with a picture asks for it every time it is shown.
+  const std::wstring pictured = L"<html><body><img src=\"p.jpg\"></body></html>";
+  g_imageRequests.clear();
+  ShowPage(view, pictured);
+  ShowPage(view, b);
+  ShowPage(view, pictured);
+  EXPECT_EQ(g_imageRequests.size(), 2u);
+}
+
 TEST_F(HtmlViewTest, LineBreakStartsANewLine) {
   HWND view = CreateView();
   ShowPage(view, L"<html><body><a href=\"a\">first</a> <a href=\"b\">same line</a><br><a href=\"c\">next</a></body></html>");
