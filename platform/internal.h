@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -100,6 +101,15 @@ int ScrollBarDragPos(const RECT& barRect, const SCROLLINFO& si, POINT grab, POIN
 int ScrollBarMaxPos(const SCROLLINFO& si);
 
 // ---- Drawing ----
+// Lines of multi-line text `width` pixels wide in `font`, as the text calls draw it: a new line at
+// each "\n" (a "\r" before it is not shown), and inside a paragraph at word boundaries where it
+// can, inside a word wider than the line. Each line is its start and length in `text`, without
+// the line break; empty text is one empty line.
+struct TextLine {
+  size_t start;
+  size_t length;
+};
+std::vector<TextLine> WrapText(HFONT font, std::wstring_view text, int width);
 // The cairo context of a device context: origin at the DC's window client origin (or the bitmap's
 // corner), clipped to what BeginPaint/GetDC allows. Owned by the DC.
 cairo_t* DcCairo(HDC dc);

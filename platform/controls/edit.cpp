@@ -16,10 +16,7 @@ namespace {
 constexpr int kMargin = 2;                  // text inset from the left and right client edges
 constexpr size_t kDefaultLimit = 0x7FFFFFFE;
 
-struct Line {
-  size_t start;
-  size_t length;  // without the line break
-};
+using Line = TextLine;  // without the line break
 
 struct EditData : ControlData {
   std::wstring text;
@@ -53,44 +50,6 @@ int TextWidthAvailable(HWND hwnd) { return std::max(0, ctl::ClientWidth(hwnd) - 
 
 // ---- Layout ----
 
-// Breaks one paragraph (no line breaks inside) into lines that fit `width` pixels, at word
-// boundaries where it can and inside a word wider than the line, as the text is drawn.
-void WrapParagraph(PangoLayout* layout, const std::wstring& text, size_t begin, size_t end, int width,
-                   std::vector<Line>& lines) {
-  if (begin == end) {
-    lines.push_back({begin, 0});
-    return;
-  }
-  // UTF-8 for pango, remembering where each character starts. Characters pango would take as
-  // paragraph separators are given as spaces: the paragraph is already one.
-  std::string utf8;
-  std::vector<size_t> byteOf;
-  byteOf.reserve(end - begin + 1);
-  for (size_t i = begin; i < end; ++i) {
-    byteOf.push_back(utf8.size());
-    unsigned c = (unsigned)text[i];
-    if (c == L'\r' || c == 0x2028 || c == 0x2029 || c == 0x85 || c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = L' ';
-    AppendUtf8(utf8, char32_t(c));
-  }
-  byteOf.push_back(utf8.size());
-  pango_layout_set_width(layout, std::max(1, width) * PANGO_SCALE);
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_text(layout, utf8.data(), (int)utf8.size());
-  auto charAt = [&](int byte) {
-    return (size_t)(std::lower_bound(byteOf.begin(), byteOf.end(), (size_t)std::max(0, byte)) - byteOf.begin());
-  };
-  size_t next = 0;  // first character not yet on a line
-  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
-    auto* line = static_cast<PangoLayoutLine*>(l->data);
-    size_t from = std::max(next, charAt(line->start_index));
-    size_t to = std::max(from, charAt(line->start_index + line->length));
-    if (to == from && from < end - begin) continue;
-    lines.push_back({begin + from, to - from});
-    next = to;
-  }
-  if (next < end - begin) lines.push_back({begin + next, end - begin - next});  // cannot happen; stays safe
-}
-
 void EnsureLayout(HWND hwnd, EditData* d) {
   int width = TextWidthAvailable(hwnd);
   bool multi = IsMultiLine(hwnd);
@@ -101,17 +60,7 @@ void EnsureLayout(HWND hwnd, EditData* d) {
   if (!multi) {
     d->lines.push_back({0, d->text.size()});
   } else {
-    PangoLayout* layout = MakeLayout(nullptr, ctl::EffectiveFont(d->font));
-    size_t begin = 0;
-    for (;;) {
-      size_t nl = d->text.find(L'\n', begin);
-      size_t end = nl == std::wstring::npos ? d->text.size() : nl;
-      size_t shownEnd = end > begin && d->text[end - 1] == L'\r' ? end - 1 : end;
-      WrapParagraph(layout, d->text, begin, shownEnd, width, d->lines);
-      if (nl == std::wstring::npos) break;
-      begin = nl + 1;
-    }
-    g_object_unref(layout);
+    d->lines = WrapText(ctl::EffectiveFont(d->font), d->text, width);
   }
   d->layoutVersion = d->version;
   d->layoutWidth = layoutKey;

@@ -312,6 +312,65 @@ PangoLayout* MakeLayout(cairo_t* cr, HFONT font) {
   return layout;
 }
 
+namespace {
+
+// Breaks one paragraph (no line breaks inside) into lines that fit `width` pixels, at word
+// boundaries where it can and inside a word wider than the line, as the text is drawn.
+void WrapParagraph(PangoLayout* layout, std::wstring_view text, size_t begin, size_t end, int width,
+                   std::vector<TextLine>& lines) {
+  if (begin == end) {
+    lines.push_back({begin, 0});
+    return;
+  }
+  // UTF-8 for pango, remembering where each character starts. Characters pango would take as
+  // paragraph separators are given as spaces: the paragraph is already one.
+  std::string utf8;
+  std::vector<size_t> byteOf;
+  byteOf.reserve(end - begin + 1);
+  for (size_t i = begin; i < end; ++i) {
+    byteOf.push_back(utf8.size());
+    unsigned c = (unsigned)text[i];
+    if (c == L'\r' || c == 0x2028 || c == 0x2029 || c == 0x85 || c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = L' ';
+    AppendUtf8(utf8, char32_t(c));
+  }
+  byteOf.push_back(utf8.size());
+  pango_layout_set_width(layout, std::max(1, width) * PANGO_SCALE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_text(layout, utf8.data(), (int)utf8.size());
+  auto charAt = [&](int byte) {
+    return (size_t)(std::lower_bound(byteOf.begin(), byteOf.end(), (size_t)std::max(0, byte)) - byteOf.begin());
+  };
+  size_t next = 0;  // first character not yet on a line
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    auto* line = static_cast<PangoLayoutLine*>(l->data);
+    size_t from = std::max(next, charAt(line->start_index));
+    size_t to = std::max(from, charAt(line->start_index + line->length));
+    if (to == from && from < end - begin) continue;
+    lines.push_back({begin + from, to - from});
+    next = to;
+  }
+  if (next < end - begin) lines.push_back({begin + next, end - begin - next});  // cannot happen; stays safe
+}
+
+}  // namespace
+
+std::vector<TextLine> WrapText(HFONT font, std::wstring_view text, int width) {
+  std::vector<TextLine> lines;
+  PangoLayout* layout = MakeLayout(nullptr, font);
+  size_t begin = 0;
+  for (;;) {
+    size_t nl = text.find(L'\n', begin);
+    size_t end = nl == std::wstring_view::npos ? text.size() : nl;
+    size_t shownEnd = end > begin && text[end - 1] == L'\r' ? end - 1 : end;
+    WrapParagraph(layout, text, begin, shownEnd, width, lines);
+    if (nl == std::wstring_view::npos) break;
+    begin = nl + 1;
+  }
+  g_object_unref(layout);
+  return lines;
+}
+
+
 }  // namespace qx
 
 namespace {
