@@ -335,7 +335,11 @@ LRESULT LookupWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: OnPaint(hwnd); return 0;
     case WM_VSCROLL: OnScroll(hwnd, wp); return 0;
     case WM_NOTIFY: return OnNotify(hwnd, reinterpret_cast<const NMHDR*>(lp));
-    case WM_LBUTTONDOWN: OnTap(hwnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+    case WM_LBUTTONDOWN:
+      NoteLookupLabelPress(hwnd, msg, lp);
+      OnTap(hwnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      return 0;
+    case WM_LBUTTONUP: NoteLookupLabelPress(hwnd, msg, lp); return 0;
     case WM_COMMAND:
       if (LOWORD(wp) == kIdLookupBox) {
         OnBoxCommand(hwnd, HIWORD(wp));

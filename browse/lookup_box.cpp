@@ -3,6 +3,32 @@
 #include "resources/resource_ids.h"
 #include "common/globals.h"
 
+namespace {
+DWORD g_labelDownAt;
+bool g_labelDown;
+
+bool OnLabel(HWND parent, LPARAM lp) {
+  HWND label = GetDlgItem(parent, kIdLookupLabel);
+  if (!label || !IsWindowVisible(label)) return false;
+  RECT rc;
+  GetWindowRect(label, &rc);
+  POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  ClientToScreen(parent, &pt);
+  return PtInRect(&rc, pt) != 0;
+}
+}  // namespace
+
+void NoteLookupLabelPress(HWND parent, UINT msg, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN) {
+    g_labelDown = OnLabel(parent, lp);
+    g_labelDownAt = GetTickCount();
+  } else if (msg == WM_LBUTTONUP && g_labelDown) {
+    g_labelDown = false;
+    if (OnLabel(parent, lp) && GetTickCount() - g_labelDownAt >= kLookupHoldMs && g_hwndMain)
+      PostMessageW(g_hwndMain, WM_COMMAND, kCmdSearch, 0);
+  }
+}
+
 void CreateLookupBox(HWND parent, int y) {
   HWND label = CreateWindowExW(0, L"STATIC", L"Lookup", WS_CHILD | WS_VISIBLE | SS_LEFT, 2, y, 50, 24, parent,
                                HMENU(intptr_t(kIdLookupLabel)), g_hInst, nullptr);

@@ -6,10 +6,16 @@
 
 constexpr int kIdLookupLabel = 1002;
 constexpr int kIdLookupBox = 1003;
+// A press on the label held this long opens the search window.
+constexpr DWORD kLookupHoldMs = 500;
 
 // Creates the label "Lookup" (bold font) at (2, y, 50, 24) and the box at (53, y, 165, 17), both
 // visible children of `parent`.
 void CreateLookupBox(HWND parent, int y);
+// The label lets taps through to `parent`, whose procedure passes its stylus down and up here: a
+// press on the label held for kLookupHoldMs and lifted over it asks the main window for the
+// search window (kCmdSearch).
+void NoteLookupLabelPress(HWND parent, UINT msg, LPARAM lp);
 // Moves the label and the box to row y of `parent`.
 void PlaceLookupBox(HWND parent, int y);
 // Draws the 19 × 14 keyboard icon (bitmap 111) at (x, y).

@@ -17,6 +17,8 @@ constexpr int kCmdMainIndex = 506;
 constexpr int kCmdMore = 507;
 constexpr int kCmdTestName = 510;
 constexpr int kCmdLegend = 511;
+// The search window, opened by Ctrl+F and a press-and-hold on the "Lookup" label.
+constexpr int kCmdSearch = 512;
 
 // Band colours shared by the main window, the monograph and the appendix windows.
 constexpr COLORREF kBandColour = RGB(166, 182, 222);

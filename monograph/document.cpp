@@ -12,6 +12,7 @@
 #include "navigation/sections.h"
 #include "platform/htmlview.h"
 #include "render/focus.h"
+#include "render/highlight.h"
 #include "render/markup.h"
 #include "common/globals.h"
 
@@ -149,6 +150,8 @@ void AddSectionText(int section) {
     text.resize(wcslen(text.c_str()));
     FontMarkupPair(text, L"<fg>", L"</fg>");
     StripMarkupPair(text, L"<ch>", L"</ch>");
+    // A page opened from the search window shows the searched words highlighted.
+    if (!g_pageHighlight.empty()) text = HighlightWords(text, TakePageHighlight());
     SendMessageW(g_hwndMonographView, DTM_ADDTEXTW, FALSE, LPARAM(text.c_str()));
   }
   SendMessageW(g_hwndMonographView, DTM_ADDTEXTW, FALSE, LPARAM(L"</body></html>"));

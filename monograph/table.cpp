@@ -10,6 +10,7 @@
 #include "platform/htmlview.h"
 #include "platform/shell.h"
 #include "render/focus.h"
+#include "render/highlight.h"
 #include "render/table_markup.h"
 #include "resources/resource_ids.h"
 #include "common/globals.h"
@@ -131,6 +132,7 @@ int OpenTableWindow(HWND parent, int n) {
   TablePage page = ConvertTableMarkup(markup);
   // A table without a caption shows an empty band, never the caption of the table before it.
   g_szTableCaption = page.caption;
+  if (!g_pageHighlight.empty()) page.page = HighlightWords(page.page, TakePageHighlight());
   SendMessageW(view, DTM_ADDTEXTW, FALSE, LPARAM(page.page.c_str()));
   SendMessageW(view, DTM_ENDOFSOURCE, 0, 0);
 

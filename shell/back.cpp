@@ -54,6 +54,16 @@ std::string LastEntry() {
   return entry;
 }
 
+// A window with a trail letter of its own, outside the More list (the search window): its
+// registered entry puts it back over what is on screen.
+bool HasOwnWindow(char code) { return code && MoreItemOf(code) < 0 && FindRestoreEntry(code); }
+
+void RestoreOwnWindow(char code) {
+  DestroyWindowSlot(&g_hwndMonograph);
+  if (const RestoreEntry* entry = FindRestoreEntry(code))
+    entry->create(g_hwndMain, CurrentPlace.major, CurrentPlace.minor, CurrentPlace.testNo);
+}
+
 void ShowLookupList() {
   if (!g_hwndLookup || !IsWindow(g_hwndLookup)) return;
   ShowWindow(g_hwndLookup, SW_SHOW);
@@ -91,6 +101,8 @@ void GoBack(int startup) {
     BackToPrevious();
   } else if (CodeIs("B")) {
     RestorePanelsPlace(0);
+  } else if (strlen(CurrentPlace.code) == 1 && HasOwnWindow(CurrentPlace.code[0])) {
+    RestoreOwnWindow(CurrentPlace.code[0]);
   }
   // "A", "C", "D", "E", "F", "G" and unknown codes: the entry has only been removed.
 }
@@ -143,6 +155,10 @@ void BackToPrevious() {
       SelectMoreItem(MoreItemOf(code), false);
       if (code == 'B') RestorePanelsPlace(1);
       else RestoreAppendixPlace(code);
+    } else if (HasOwnWindow(code)) {
+      ParseEntry(entry.c_str());
+      PopLastEntry();
+      RestoreOwnWindow(code);
     }
     return;
   }

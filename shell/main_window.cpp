@@ -9,6 +9,7 @@
 #include "appendix/panels.h"
 #include "browse/lookup.h"
 #include "browse/system_browser.h"
+#include "find/search_window.h"
 #include "navigation/replay.h"
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
@@ -307,12 +308,19 @@ LRESULT OnCommand(HWND hwnd, WPARAM wp, LPARAM lp) {
       SendMessageW(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case kCmdBack:
+      // Back over the search window closes it: the place under it is still on screen.
+      if (CloseSearchWindow()) return 0;
       GoBack(0);
       return 0;
     case kCmdHome:
+      CloseSearchWindow();
       Home(hwnd);
       return 0;
+    case kCmdSearch:
+      OpenSearchWindow(hwnd);
+      return 0;
     case kCmdHistory:
+      CloseSearchWindow();
       SetToolbarButton(kCmdBack, true);
       OpenHistoryWindow(hwnd);
       return 0;

@@ -7,10 +7,12 @@
 #include "appendix/browser.h"
 #include "appendix/panels.h"
 #include "browse/system_browser.h"
+#include "find/search_window.h"
 
 void RegisterRestoreEntries() {
   RegisterSystemRestore();
   RegisterAppendixRestore();
   RegisterPanelsRestore();
   RegisterBibliographyRestore();
+  RegisterSearchRestore();
 }

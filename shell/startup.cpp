@@ -10,12 +10,23 @@
 #include "platform/htmlview.h"
 #include "resources/resource_ids.h"
 #include "common/globals.h"
+#include "find/search_window.h"
 #include "shell/main_window.h"
 #include "shell/restore_entries.h"
 #include "shell/startup_dialog.h"
 
 namespace {
 constexpr int kStringMax = 100;
+
+// Ctrl+F (search) works whichever window has the keyboard: it goes to the main window as its
+// command.
+bool ProgramKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != 'F' || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) < 0)
+    return false;
+  if (!g_hwndMain || !IsWindow(g_hwndMain) || !IsWindowEnabled(g_hwndMain)) return false;
+  SendMessageW(g_hwndMain, WM_COMMAND, kCmdSearch, 0);
+  return true;
+}
 }
 
 BOOL StartInstance(HINSTANCE inst) {
@@ -50,6 +61,7 @@ int WinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
   // The --content DIR flag of the desktop host replaces the content folder rule.
   if (!QxGetOptions().contentDir.empty()) SetContentFolderOverride(QxGetOptions().contentDir);
   RegisterRestoreEntries();
+  QxAddScriptCommand("search", SearchScriptCommand, true);
   HMODULE htmlView = LoadLibraryW(L"htmlview.dll");
   InitHTMLControl(inst);
   if (!StartInstance(inst)) {
@@ -68,6 +80,7 @@ int WinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
 int RunMessageLoop(HACCEL accel) {
   MSG msg = {};
   while (GetMessageW(&msg, nullptr, 0, 0)) {
+    if (ProgramKey(msg)) continue;
     // Accelerators are translated for the window the key message is addressed to.
     if (!TranslateAcceleratorW(msg.hwnd, accel, &msg)) {
       TranslateMessage(&msg);
