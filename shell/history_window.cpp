@@ -106,16 +106,14 @@ void RecordPlaceLeft() {
     currentSection = kDefaultSection;
   }
   if (code == 'M') {
+    // The tab shown: scrolling the lookup list keeps its position in `major` too.
+    CurrentPlace.major = g_nTab;
     if (CurrentPlace.major == 2) {
       PopLastEntry();
       CurrentPlace.minor = SelectedMoreItem();
       AppendPlace();
     }
-    // Scrolling the lookup list stores its position in `major`, so on the lookup tabs the tab
-    // shown decides: the place left is the list position, whatever `major` holds by now.
-    bool lookupTab = CurrentPlace.major == 1 || CurrentPlace.major == 3 ||
-                     (CurrentPlace.major != 2 && (g_nTab == 1 || g_nTab == 3));
-    if (lookupTab && g_hwndLookup && IsWindow(g_hwndLookup)) {
+    if ((CurrentPlace.major == 1 || CurrentPlace.major == 3) && g_hwndLookup && IsWindow(g_hwndLookup)) {
       CurrentPlace.testNo = -1;
       SetPlaceCode("T");
       CurrentPlace.major = GetScrollPos(GetDlgItem(g_hwndLookup, kIdLookupScroll), SB_CTL);

@@ -155,10 +155,14 @@ void SaveTrailOnExit() {
   if (CodeIs("M")) {
     // The trail becomes the base entry of the tab on screen, and for the lookup its position;
     // written as one replacement.
+    // The place's tab is the tab shown: scrolling the lookup list keeps its position in `major`
+    // too, which would otherwise be written as the base entry's tab.
+    CurrentPlace.major = g_nTab;
     CurrentPlace.minor = 0;
     CurrentPlace.testNo = 0;
     if (CurrentPlace.major == 2) CurrentPlace.minor = SelectedMoreItem();
-    std::string trail = ";" + EntryText(CurrentPlace);
+    std::string trail = ";";
+    trail += EntryText(CurrentPlace);
     if (CurrentPlace.major == 1 || CurrentPlace.major == 3) {
       bool testName = CurrentPlace.major == 3;
       SetPlaceCode("T");

@@ -465,6 +465,29 @@ TEST_F(Replay, ResumeAfterExit) {
   EXPECT_STREQ(CurrentPlace.code, "M");
   EXPECT_EQ(CurrentPlace.major, 1);
 
+  // Scrolled without opening anything: the scroll keeps the position in `major`, yet the exit
+  // save writes the tab shown and the position (a position of 2 or 3 is no tab either).
+  for (int tab : {1, 3}) {
+    for (int top : {25, 2}) {
+      SCOPED_TRACE(std::to_string(tab) + " " + std::to_string(top));
+      TearDown();
+      SetUp();
+      Run(nullptr);
+      if (tab == 3) TapMain(120, 32);
+      ScrollLookupTo(top);
+      ASSERT_EQ(CurrentPlace.major, top);
+      TapToolbar(kCmdExit);
+      const std::string base = ";M@" + std::to_string(tab) + "@0@0;T@" + std::to_string(top) + "@";
+      EXPECT_EQ(ReadFile("Navigation.txt").rfind(base, 0), 0u) << ReadFile("Navigation.txt");
+      QxTestReset();
+      ResetApplicationState();
+      Run(nullptr);
+      EXPECT_EQ(g_nTab, tab);
+      EXPECT_EQ(LookupTop(), top);
+      EXPECT_TRUE(Visible(g_hwndLookup));
+    }
+  }
+
   // The More tab with item 5 selected.
   TearDown();
   SetUp();
