@@ -18,6 +18,7 @@
 #include "platform/htmlview.h"
 #include "platform/testing.h"
 #include "common/globals.h"
+#include "shell/history_window.h"
 #include "shell/restore_entries.h"
 #include "shell/startup.h"
 
@@ -119,6 +120,19 @@ void AppTest::TapToolbar(int command) {
   ClientToScreen(g_hwndToolbar, &pt);
   QxTap(pt.x, pt.y);
   QxPump();
+}
+
+bool AppTest::TapHistoryRow(int row) {
+  HWND history = FindWindowW(L"HistoryClass", nullptr);
+  if (!history) return false;
+  HWND list = GetDlgItem(history, kIdHistoryList);
+  RECT rc = {};
+  SendMessageW(list, LB_GETITEMRECT, WPARAM(row), LPARAM(&rc));
+  POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  ClientToScreen(list, &pt);
+  QxTap(pt.x, pt.y);
+  QxPump();
+  return true;
 }
 
 std::wstring AppTest::Text(HWND hwnd) {

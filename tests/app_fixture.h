@@ -33,6 +33,9 @@ class AppTest : public ::testing::Test {
   // Taps a button of the command bar (kCmdBack, kCmdHome, kCmdHistory, kCmdExit) and handles
   // every message.
   static void TapToolbar(int command);
+  // Taps row `row` of the open History window and handles every message; false when no History
+  // window is open.
+  static bool TapHistoryRow(int row);
   // The window text of a window.
   static std::wstring Text(HWND hwnd);
 

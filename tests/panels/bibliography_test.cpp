@@ -8,7 +8,6 @@
 #include "more_fixture.h"
 #include "navigation/trail.h"
 #include "platform/testing.h"
-#include "shell/history_window.h"
 
 namespace {
 constexpr COLORREF kBlue = RGB(0, 75, 151);
@@ -216,15 +215,7 @@ TEST_F(Bibliography, HistoryPickAndBackReturnToTheLineInView) {
   SendMessageW(TextControl(), EM_LINESCROLL, 0, 12);
   QxPump();
   TapToolbar(kCmdHistory);
-  HWND history = FindWindowW(L"HistoryClass", nullptr);
-  ASSERT_TRUE(history);
-  HWND list = GetDlgItem(history, kIdHistoryList);
-  RECT row = {};
-  SendMessageW(list, LB_GETITEMRECT, 0, LPARAM(&row));
-  POINT pt = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
-  ClientToScreen(list, &pt);
-  QxTap(pt.x, pt.y);
-  QxPump();
+  ASSERT_TRUE(TapHistoryRow(0));
   ASSERT_TRUE(g_hwndMonograph && IsWindowVisible(g_hwndMonograph));
   const std::string trail = ReadFile("Navigation.txt");
   ASSERT_EQ(trail.rfind(base + "G@", 0), 0u) << trail;

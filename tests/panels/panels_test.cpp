@@ -10,7 +10,6 @@
 #include "navigation/trail.h"
 #include "platform/shell.h"
 #include "platform/testing.h"
-#include "shell/history_window.h"
 
 namespace {
 std::string Panel(uint32_t number, const std::string& name, const std::string& cpt, const std::string& specimen,
@@ -312,15 +311,7 @@ TEST_F(Panels, HistoryPickOverAPanelAndBack) {
   TapRow(21);
   const std::string trail = ReadFile("Navigation.txt");
   TapToolbar(kCmdHistory);
-  HWND history = FindWindowW(L"HistoryClass", nullptr);
-  ASSERT_TRUE(history);
-  HWND list = GetDlgItem(history, kIdHistoryList);
-  RECT row = {};
-  SendMessageW(list, LB_GETITEMRECT, 0, LPARAM(&row));
-  POINT pt = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
-  ClientToScreen(list, &pt);
-  QxTap(pt.x, pt.y);
-  QxPump();
+  ASSERT_TRUE(TapHistoryRow(0));
   ASSERT_TRUE(g_hwndMonograph && IsWindowVisible(g_hwndMonograph));
   const std::string picked = ReadFile("Navigation.txt");
   ASSERT_EQ(picked.rfind(trail, 0), 0u) << picked;
