@@ -88,7 +88,7 @@ std::wstring ClipboardText();
 // outside its client area. The core keeps its SCROLLINFO (SetScrollInfo with SB_VERT), paints it
 // and turns taps on it into WM_VSCROLL sent to the window, with the same helpers the SCROLLBAR
 // control uses for itself:
-void PaintScrollBar(cairo_t* cr, const RECT& barRect, const SCROLLINFO& si, bool enabled);
+void PaintScrollBar(HDC dc, const RECT& barRect, const SCROLLINFO& si, bool enabled);
 // Maps a stylus-down at point pt (same coordinates as barRect) to an SB_ code and, for the thumb,
 // the position under the stylus. Returns false when pt is not on the bar.
 bool ScrollBarHitTest(const RECT& barRect, const SCROLLINFO& si, POINT pt, int* code, int* thumbPos);
@@ -110,6 +110,37 @@ struct TextLine {
   size_t length;
 };
 std::vector<TextLine> WrapText(HFONT font, std::wstring_view text, int width);
+
+// Drawing the platform's controls need beyond the GDI calls (platform/gdi/alpha.cpp).
+// A bitmap with an alpha channel, width × height, fully transparent; null for a size the GDI
+// refuses. Freed with DeleteObject.
+HBITMAP CreateAlphaBitmap(int width, int height);
+// A new alpha bitmap holding the part of source whose top-left corner is (x, y): the source's own
+// transparency kept, an opaque source opaque, whatever lies beyond the source transparent.
+HBITMAP CopyBitmapPart(HBITMAP source, int x, int y, int width, int height);
+// The pixels of a bitmap, read and written in place: 32-bit words 0xAARRGGBB, row y starting at
+// pixels + y * stride. With alpha, the colour is premultiplied by it; without, the top byte
+// means nothing. After writing, BitmapPixelsChanged must be called before the bitmap is drawn.
+struct BitmapPixels {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  bool alpha = false;
+};
+bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out);
+void BitmapPixelsChanged(HBITMAP bitmap);
+// Draws a bitmap with its top-left corner at (x, y), over what is there (its transparency and
+// the opacity, 0 to 1, let it through), whole pixels on a window drawn at a larger screen scale.
+BOOL DrawBitmap(HDC dc, int x, int y, HBITMAP bitmap, double opacity = 1.0);
+// Fills a polygon whose corners may lie between pixels, with smoothed edges.
+struct PointF {
+  double x;
+  double y;
+};
+BOOL FillSmoothPolygon(HDC dc, const PointF* points, int count, COLORREF color);
+// Makes every pixel the DC may draw transparent (on a window: what lies beneath shows through).
+BOOL ClearToTransparent(HDC dc);
 // The cairo context of a device context: origin at the DC's window client origin (or the bitmap's
 // corner), clipped to what BeginPaint/GetDC allows. Owned by the DC.
 cairo_t* DcCairo(HDC dc);

@@ -1,8 +1,6 @@
 // Image lists: equally sized images cut from bitmap strips, drawn by the list view and the toolbar.
 // Also the common-controls initialisation, which has nothing left to do here because the
 // platform registers its control classes at start-up.
-#include <cairo.h>
-
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,10 +14,10 @@ namespace {
 struct ImageList {
   int cx = 0, cy = 0;
   UINT flags = 0;
-  // One ARGB32 surface per image: the list owns copies, so the caller may delete its bitmaps.
-  std::vector<cairo_surface_t*> images;
+  // One alpha bitmap per image: the list owns copies, so the caller may delete its bitmaps.
+  std::vector<HBITMAP> images;
   ~ImageList() {
-    for (cairo_surface_t* s : images) cairo_surface_destroy(s);
+    for (HBITMAP b : images) DeleteObject(b);
   }
 };
 
@@ -56,52 +54,41 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
   return reinterpret_cast<HIMAGELIST>(id);
 }
 
+namespace {
+
+// A monochrome-style mask: where the mask (at the image's place in the strip) is white, the
+// image is transparent.
+void ApplyMask(HBITMAP image, const qx::BitmapPixels& mask, int maskX) {
+  qx::BitmapPixels img;
+  if (!qx::GetBitmapPixels(image, &img)) return;
+  for (int y = 0; y < img.height && y < mask.height; ++y) {
+    for (int x = 0; x < img.width && maskX + x < mask.width; ++x) {
+      uint32_t m = mask.pixels[static_cast<size_t>(y) * mask.stride + maskX + x];
+      if ((m & 0xFFFFFF) == 0xFFFFFF) img.pixels[static_cast<size_t>(y) * img.stride + x] = 0;
+    }
+  }
+  qx::BitmapPixelsChanged(image);
+}
+
+}  // namespace
+
 int ImageList_Add(HIMAGELIST handle, HBITMAP image, HBITMAP mask) {
   ImageList* list = Find(handle);
-  if (!list || !image) return -1;
-  cairo_surface_t* src = qx::BitmapSurface(image);
-  if (!src || cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) return -1;
-  int width = cairo_image_surface_get_width(src);
-  int height = cairo_image_surface_get_height(src);
-  int count = width / list->cx;
-  if (count <= 0 || height <= 0) return -1;
-  cairo_surface_t* maskSurface = mask ? qx::BitmapSurface(mask) : nullptr;
-  cairo_surface_flush(src);
+  qx::BitmapPixels strip;
+  if (!list || !image || !qx::GetBitmapPixels(image, &strip)) return -1;
+  int count = strip.width / list->cx;
+  if (count <= 0 || strip.height <= 0) return -1;
+  qx::BitmapPixels maskPixels;
+  bool masked = mask && qx::GetBitmapPixels(mask, &maskPixels);
 
   int first = static_cast<int>(list->images.size());
   for (int i = 0; i < count; ++i) {
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, list->cx, list->cy);
-    cairo_t* cr = cairo_create(img);
-    cairo_set_source_surface(cr, src, -i * list->cx, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    // A monochrome-style mask: white pixels of the mask make the image transparent there.
-    if (maskSurface && cairo_surface_status(maskSurface) == CAIRO_STATUS_SUCCESS &&
-        cairo_image_surface_get_format(maskSurface) != CAIRO_FORMAT_INVALID) {
-      cairo_surface_flush(maskSurface);
-      cairo_surface_flush(img);
-      int mw = cairo_image_surface_get_width(maskSurface);
-      int mh = cairo_image_surface_get_height(maskSurface);
-      int mstride = cairo_image_surface_get_stride(maskSurface);
-      cairo_format_t mfmt = cairo_image_surface_get_format(maskSurface);
-      const unsigned char* mdata = cairo_image_surface_get_data(maskSurface);
-      unsigned char* data = cairo_image_surface_get_data(img);
-      int stride = cairo_image_surface_get_stride(img);
-      if (mdata && data && (mfmt == CAIRO_FORMAT_RGB24 || mfmt == CAIRO_FORMAT_ARGB32)) {
-        for (int y = 0; y < list->cy && y < mh; ++y) {
-          for (int x = 0; x < list->cx; ++x) {
-            int mx = i * list->cx + x;
-            if (mx >= mw) break;
-            uint32_t m = *reinterpret_cast<const uint32_t*>(mdata + y * mstride + mx * 4);
-            if ((m & 0xFFFFFF) == 0xFFFFFF) *reinterpret_cast<uint32_t*>(data + y * stride + x * 4) = 0;
-          }
-        }
-        cairo_surface_mark_dirty(img);
-      }
-    }
+    HBITMAP img = qx::CopyBitmapPart(image, i * list->cx, 0, list->cx, list->cy);
+    if (!img) break;
+    if (masked) ApplyMask(img, maskPixels, i * list->cx);
     list->images.push_back(img);
   }
-  return first;
+  return static_cast<int>(list->images.size()) > first ? first : -1;
 }
 
 BOOL ImageList_Destroy(HIMAGELIST handle) {
@@ -125,21 +112,12 @@ BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC dc, int x, int y, UINT sty
   (void)style;
   ImageList* list = Find(handle);
   if (!list || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
-  cairo_t* cr = qx::DcCairo(dc);
-  if (!cr) return FALSE;
-  cairo_save(cr);
-  cairo_set_source_surface(cr, list->images[index], x, y);
-  // Whole pixels on a window drawn at a larger screen scale, as BitBlt draws bitmaps.
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_rectangle(cr, x, y, list->cx, list->cy);
-  cairo_fill(cr);
-  cairo_restore(cr);
-  return TRUE;
+  return qx::DrawBitmap(dc, x, y, list->images[index]);
 }
 
 namespace qx {
 
-cairo_surface_t* ImageListImage(HIMAGELIST handle, int index) {
+HBITMAP ImageListImage(HIMAGELIST handle, int index) {
   ImageList* list = Find(handle);
   if (!list || index < 0 || index >= static_cast<int>(list->images.size())) return nullptr;
   return list->images[index];

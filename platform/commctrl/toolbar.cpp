@@ -138,30 +138,32 @@ void ShowTooltip(HWND hwnd, Toolbar* tb) {
   ShowWindow(tip, SW_SHOWNA);
 }
 
-void DrawGreyed(cairo_t* cr, cairo_surface_t* image, int x, int y) {
-  int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-  cairo_surface_t* grey = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_surface_flush(image);
-  const unsigned char* src = cairo_image_surface_get_data(image);
-  unsigned char* dst = cairo_image_surface_get_data(grey);
-  int sstride = cairo_image_surface_get_stride(image), dstride = cairo_image_surface_get_stride(grey);
-  if (src && dst) {
-    for (int row = 0; row < h; ++row) {
-      for (int col = 0; col < w; ++col) {
-        uint32_t p = *reinterpret_cast<const uint32_t*>(src + row * sstride + col * 4);
-        uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        // Luminance, lifted towards light grey (premultiplied: scale the lift by alpha).
-        uint32_t l = (r * 77 + g * 151 + b * 28) >> 8;
-        l = (l + a * 2) / 3;
-        *reinterpret_cast<uint32_t*>(dst + row * dstride + col * 4) = (a << 24) | (l << 16) | (l << 8) | l;
-      }
+// A greyed button: the image in light grey, its luminance lifted towards the face colour, drawn
+// at 60 % opacity.
+void DrawGreyed(HDC dc, HBITMAP image, int x, int y) {
+  BitmapPixels src;
+  if (!GetBitmapPixels(image, &src)) return;
+  HBITMAP grey = CreateAlphaBitmap(src.width, src.height);
+  BitmapPixels dst;
+  if (!GetBitmapPixels(grey, &dst)) {
+    DeleteObject(grey);
+    return;
+  }
+  for (int row = 0; row < src.height; ++row) {
+    const uint32_t* in = src.pixels + static_cast<size_t>(row) * src.stride;
+    uint32_t* out = dst.pixels + static_cast<size_t>(row) * dst.stride;
+    for (int col = 0; col < src.width; ++col) {
+      uint32_t p = in[col];
+      uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      // Luminance, lifted towards light grey (premultiplied: scale the lift by alpha).
+      uint32_t l = (r * 77 + g * 151 + b * 28) >> 8;
+      l = (l + a * 2) / 3;
+      out[col] = (a << 24) | (l << 16) | (l << 8) | l;
     }
   }
-  cairo_surface_mark_dirty(grey);
-  cairo_set_source_surface(cr, grey, x, y);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint_with_alpha(cr, 0.6);
-  cairo_surface_destroy(grey);
+  BitmapPixelsChanged(grey);
+  DrawBitmap(dc, x, y, grey, 0.6);
+  DeleteObject(grey);
 }
 
 void Bevel(HDC dc, const RECT& rc, bool sunken) {
@@ -183,17 +185,11 @@ void Paint(HWND hwnd, Toolbar* tb) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   if (!dc) return;
-  cairo_t* cr = DcCairo(dc);
   RECT client{};
   GetClientRect(hwnd, &client);
   if (GetWindowLongW(hwnd, GWL_STYLE) & TBSTYLE_TRANSPARENT) {
     // The parent shows through wherever no button is drawn.
-    if (cr) {
-      cairo_save(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-      cairo_paint(cr);
-      cairo_restore(cr);
-    }
+    ClearToTransparent(dc);
   } else {
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   }
@@ -211,18 +207,13 @@ void Paint(HWND hwnd, Toolbar* tb) {
       ++x;
       ++y;
     }
-    cairo_surface_t* image = ImageListImage(tb->images, b.image);
-    if (!image || !cr) continue;
-    cairo_save(cr);
+    HBITMAP image = ImageListImage(tb->images, b.image);
+    if (!image) continue;
     if (IsActive(b)) {
-      cairo_set_source_surface(cr, image, x, y);
-      // Whole pixels on a window drawn at a larger screen scale.
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-      cairo_paint(cr);
+      DrawBitmap(dc, x, y, image);
     } else {
-      DrawGreyed(cr, image, x, y);
+      DrawGreyed(dc, image, x, y);
     }
-    cairo_restore(cr);
   }
   EndPaint(hwnd, &ps);
 }

@@ -52,35 +52,36 @@ int PosForThumbTop(const BarGeometry& g, int thumbTop) {
   return g.minPos + (int)((offset * span + travel / 2) / travel);
 }
 
-void FillBox(cairo_t* cr, double x, double y, double w, double h, double grey) {
-  cairo_set_source_rgb(cr, grey, grey, grey);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_fill(cr);
+// The bar's greys: track, arrow boxes and their frames, the thumb and its frame, a greyed arrow.
+constexpr COLORREF kTrack = RGB(238, 238, 238);
+constexpr COLORREF kArrowBox = RGB(220, 220, 220);
+constexpr COLORREF kArrowFrame = RGB(115, 115, 115);
+constexpr COLORREF kThumb = RGB(184, 184, 184);
+constexpr COLORREF kThumbFrame = RGB(89, 89, 89);
+constexpr COLORREF kArrowGreyed = RGB(153, 153, 153);
+
+void FillBox(HDC dc, const RECT& box, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &box, brush);
+  DeleteObject(brush);
 }
 
-void FrameBox(cairo_t* cr, double x, double y, double w, double h, double grey) {
-  if (w < 1 || h < 1) return;
-  cairo_set_source_rgb(cr, grey, grey, grey);
-  cairo_set_line_width(cr, 1);
-  cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
-  cairo_stroke(cr);
+void FrameBox(HDC dc, const RECT& box, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FrameRect(dc, &box, brush);
+  DeleteObject(brush);
 }
 
-void Arrow(cairo_t* cr, const RECT& box, bool up, bool enabled) {
+void Arrow(HDC dc, const RECT& box, bool up, bool enabled) {
   double w = box.right - box.left, h = box.bottom - box.top;
-  FillBox(cr, box.left, box.top, w, h, 0.86);
-  FrameBox(cr, box.left, box.top, w, h, 0.45);
+  FillBox(dc, box, kArrowBox);
+  FrameBox(dc, box, kArrowFrame);
   double cx = box.left + w / 2, cy = box.top + h / 2;
   double half = std::max(1.0, std::min(w, h) / 2 - 3);
   double tip = up ? cy - half / 2 - 0.5 : cy + half / 2 + 0.5;
   double base = up ? cy + half / 2 + 0.5 : cy - half / 2 - 0.5;
-  double shade = enabled ? 0.0 : 0.6;
-  cairo_set_source_rgb(cr, shade, shade, shade);
-  cairo_move_to(cr, cx, tip);
-  cairo_line_to(cr, cx - half, base);
-  cairo_line_to(cr, cx + half, base);
-  cairo_close_path(cr);
-  cairo_fill(cr);
+  PointF corners[3] = {{cx, tip}, {cx - half, base}, {cx + half, base}};
+  FillSmoothPolygon(dc, corners, 3, enabled ? RGB(0, 0, 0) : kArrowGreyed);
 }
 
 }  // namespace
@@ -90,23 +91,22 @@ int ScrollBarMaxPos(const SCROLLINFO& si) {
   return (int)std::max<long long>(si.nMin, top);
 }
 
-void PaintScrollBar(cairo_t* cr, const RECT& bar, const SCROLLINFO& si, bool enabled) {
+void PaintScrollBar(HDC dc, const RECT& bar, const SCROLLINFO& si, bool enabled) {
   int width = bar.right - bar.left;
   int height = bar.bottom - bar.top;
   if (width <= 0 || height <= 0) return;
   BarGeometry g = Measure(bar, si, si.nPos);
-  cairo_save(cr);
-  FillBox(cr, bar.left, bar.top, width, height, 0.93);
+  FillBox(dc, bar, kTrack);
   bool live = enabled && g.thumbLen > 0;
   if (g.arrow > 0) {
-    Arrow(cr, RECT{bar.left, bar.top, bar.right, bar.top + g.arrow}, true, live);
-    Arrow(cr, RECT{bar.left, bar.bottom - g.arrow, bar.right, bar.bottom}, false, live);
+    Arrow(dc, RECT{bar.left, bar.top, bar.right, bar.top + g.arrow}, true, live);
+    Arrow(dc, RECT{bar.left, bar.bottom - g.arrow, bar.right, bar.bottom}, false, live);
   }
   if (live) {
-    FillBox(cr, bar.left, g.thumbTop, width, g.thumbLen, 0.72);
-    FrameBox(cr, bar.left, g.thumbTop, width, g.thumbLen, 0.35);
+    RECT thumb{bar.left, g.thumbTop, bar.right, g.thumbTop + g.thumbLen};
+    FillBox(dc, thumb, kThumb);
+    FrameBox(dc, thumb, kThumbFrame);
   }
-  cairo_restore(cr);
 }
 
 bool ScrollBarHitTest(const RECT& bar, const SCROLLINFO& si, POINT pt, int* code, int* thumbPos) {
@@ -249,11 +249,10 @@ void OnPaint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   ScrollBarData* d = Data(hwnd);
-  cairo_t* cr = dc ? DcCairo(dc) : nullptr;
-  if (d && cr) {
+  if (d && dc) {
     SCROLLINFO shown = d->si;
     if (d->dragging) shown.nPos = d->si.nTrackPos;
-    PaintScrollBar(cr, BarRect(hwnd), shown, IsWindowEnabled(hwnd) != FALSE);
+    PaintScrollBar(dc, BarRect(hwnd), shown, IsWindowEnabled(hwnd) != FALSE);
   }
   EndPaint(hwnd, &ps);
 }

@@ -97,22 +97,17 @@ void PaintNonClient(Window* w) {
   if (!(w->style & WS_BORDER) && !HasVScroll(w)) return;
   cairo_surface_t* surface = WindowSurface(w->handle);
   if (!surface) return;
-  cairo_t* cr = cairo_create(surface);
   int width = w->rect.right - w->rect.left;
   int height = w->rect.bottom - w->rect.top;
-  if (w->style & WS_BORDER) {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_rectangle(cr, 0, 0, width, 1);
-    cairo_rectangle(cr, 0, height - 1, width, 1);
-    cairo_rectangle(cr, 0, 0, 1, height);
-    cairo_rectangle(cr, width - 1, 0, 1, height);
-    cairo_fill(cr);
-  }
+  // A DC over the whole window rectangle, non-client parts included.
+  RECT whole{0, 0, width, height};
+  HDC dc = CreateWindowDC(w->handle, surface, 0, 0, whole);
+  if (w->style & WS_BORDER) FrameRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   if (HasVScroll(w)) {
     RECT bar = VScrollBarInSurface(w);
-    if (!Empty(bar)) PaintScrollBar(cr, bar, w->vscroll, ReallyEnabled(w));
+    if (!Empty(bar)) PaintScrollBar(dc, bar, w->vscroll, ReallyEnabled(w));
   }
-  cairo_destroy(cr);
+  DeleteDC(dc);
   BumpScreenSerial();
 }
 

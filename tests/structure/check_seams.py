@@ -22,7 +22,7 @@ import sys
 SEAMS = [
     ("cairo and pango", r"cairo|pango/", [
         "platform/gdi/", "platform/htmlview/", "platform/internal.h", "platform/core/core.h",
-        "platform/core/screen.cpp", "platform/commctrl/commctrl_local.h", "platform/commctrl/imagelist.cpp",
+        "platform/core/screen.cpp",
         "platform/host/presenter_sdl.cpp", "tools/figgen/"]),
     ("SDL", r"SDL", ["platform/host/presenter_sdl.cpp"]),
     ("litehtml and gumbo", r"litehtml|gumbo", ["platform/htmlview/"]),
