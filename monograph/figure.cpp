@@ -8,7 +8,6 @@
 #include "platform/htmlview.h"
 #include "render/focus.h"
 #include "render/jpeg.h"
-#include "resources/resource_ids.h"
 #include "common/globals.h"
 
 wchar_t g_szFigureName[kFigureNameMax];
@@ -91,7 +90,6 @@ LRESULT OnNotify(const NMHDR* hdr) {
 }
 
 void OnPaint(HWND hwnd) {
-  HBITMAP closeBox = LoadBitmapW(g_hInst, MAKEINTRESOURCE(IDB_CLOSE_BOX));
   HBRUSH brush = CreateSolidBrush(kTitleColour);
   HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
   PAINTSTRUCT ps;
@@ -104,32 +102,26 @@ void OnPaint(HWND hwnd) {
   SetTextColor(dc, RGB(0, 0, 0));
   RECT caption = kCaption;
   DrawTextW(dc, g_szFigureCaption.c_str(), -1, &caption, 0);
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ oldBitmap = SelectObject(mem, closeBox);
-  BitBlt(dc, kCloseBoxX, kCloseBoxY, kCloseBoxSide, kCloseBoxSide, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBitmap);
-  DeleteDC(mem);
+  DrawCloseBox(hwnd, dc, kCloseBoxX, kCloseBoxY, kCloseBoxSide);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
   DeleteObject(brush);
   DeleteObject(pen);
-  DeleteObject(closeBox);
-}
-
-void OnLButtonDown(HWND hwnd, LPARAM lp) {
-  long x = LOWORD(lp), y = HIWORD(lp);
-  if (x >= kCloseZone.left && x <= kCloseZone.right && y >= kCloseZone.top && y <= kCloseZone.bottom)
-    DestroyWindow(hwnd);
 }
 
 LRESULT CALLBACK FigureWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CREATE: OnCreate(hwnd); return 0;
+    case WM_CREATE:
+      AttachCloseBox(hwnd);
+      OnCreate(hwnd);
+      return 0;
     case WM_NOTIFY: return OnNotify(reinterpret_cast<const NMHDR*>(lp));
     case WM_PAINT: OnPaint(hwnd); return 0;
-    case WM_LBUTTONDOWN: OnLButtonDown(hwnd, lp); return 0;
-    case WM_DESTROY:
+    case WM_LBUTTONDOWN:
+      if (InCloseZone(lp, kCloseZone)) DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY: ReleaseCloseBox(hwnd); return 0;
     case WM_COMMAND: return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);

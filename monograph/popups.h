@@ -40,6 +40,16 @@ void AddPopup(HWND popup, HWND opener);
 // Destroys every figure and table window opened over `opener`; with null, every one.
 void ClosePopups(HWND opener);
 
+// The close box in a pop-up's title band. Its bitmap is loaded once for each window: AttachCloseBox
+// on WM_CREATE, ReleaseCloseBox on WM_DESTROY.
+void AttachCloseBox(HWND popup);
+void ReleaseCloseBox(HWND popup);
+// Draws the window's close box, `side` pixels square, with its top-left corner at (x, y).
+void DrawCloseBox(HWND popup, HDC dc, int x, int y, int side);
+// Whether a tap at `lp` (client coordinates, as WM_LBUTTONDOWN gives them) falls inside `zone`,
+// its edges included.
+bool InCloseZone(LPARAM lp, const RECT& zone);
+
 // ---- Table window (class "TableWndClss") ----
 
 constexpr int kIdTableView = 1006;

@@ -12,7 +12,6 @@
 #include "render/focus.h"
 #include "render/highlight.h"
 #include "render/table_markup.h"
-#include "resources/resource_ids.h"
 #include "common/globals.h"
 
 HWND g_hwndTable;
@@ -68,7 +67,6 @@ bool ReadTableMarkup(int n, std::wstring* markup) {
 
 void OnPaint(HWND hwnd) {
   HBRUSH brush = CreateSolidBrush(kBandColour);
-  HBITMAP closeBox = LoadBitmapW(g_hInst, MAKEINTRESOURCE(IDB_CLOSE_BOX));
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT client;
@@ -79,30 +77,22 @@ void OnPaint(HWND hwnd) {
   SetTextColor(dc, kCaptionColour);
   RECT caption = {kCaptionLeft, kCaptionTop, client.right - kCloseBoxFromRight, BandBottom(g_szTableCaption.size())};
   DrawTextW(dc, g_szTableCaption.c_str(), -1, &caption, DT_WORDBREAK);
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ oldBitmap = SelectObject(mem, closeBox);
-  BitBlt(dc, client.right - kCloseBoxFromRight, kCaptionTop, kCloseBoxSide, kCloseBoxSide, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBitmap);
-  DeleteDC(mem);
+  DrawCloseBox(hwnd, dc, client.right - kCloseBoxFromRight, kCaptionTop, kCloseBoxSide);
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
   DeleteObject(brush);
-  DeleteObject(closeBox);
   SHFullScreen(hwnd, SHFS_HIDESIPBUTTON);
-}
-
-void OnLButtonDown(HWND hwnd, LPARAM lp) {
-  long x = LOWORD(lp), y = HIWORD(lp);
-  if (x >= kCloseZone.left && x <= kCloseZone.right && y >= kCloseZone.top && y <= kCloseZone.bottom)
-    DestroyWindow(hwnd);
 }
 
 // Links and pictures of a table page are not answered.
 LRESULT CALLBACK TableWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_CREATE: AttachCloseBox(hwnd); return 0;
     case WM_PAINT: OnPaint(hwnd); return 0;
-    case WM_LBUTTONDOWN: OnLButtonDown(hwnd, lp); return 0;
-    case WM_DESTROY:
+    case WM_LBUTTONDOWN:
+      if (InCloseZone(lp, kCloseZone)) DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY: ReleaseCloseBox(hwnd); return 0;
     case WM_COMMAND: return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);

@@ -67,9 +67,11 @@ struct Bitmap : Object {
   int bitsPixel = 32;            // what GetObjectW reports
   cairo_surface_t* surface = nullptr;
   // DIB sections only: the application's pixel memory (bottom-up unless topDown), and a copy of
-  // it as last converted into the surface, to notice the application's writes.
+  // it as last converted into the surface, to notice the application's writes (made from the
+  // second conversion on; `converted` tells whether there was a first).
   uint8_t* bits = nullptr;
   uint8_t* shadow = nullptr;
+  bool converted = false;
   int stride = 0;
   bool topDown = false;
   bool IsDib() const { return bits != nullptr; }

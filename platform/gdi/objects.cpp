@@ -1,5 +1,6 @@
 // The GDI object table: creation, selection and deletion of pens, brushes, fonts and bitmaps,
 // stock objects and system colours, GetObjectW.
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -134,30 +135,71 @@ bool BrushColor(HBRUSH brush, COLORREF* color) {
 
 namespace {
 
+// One row of 24-bit blue, green, red pixels to the surface's 32-bit pixels, four pixels (twelve
+// bytes) at a time.
+void RowToSurface24(const uint8_t* s, uint32_t* d, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4, s += 12) {
+    uint32_t a, b, c;
+    memcpy(&a, s, 4);
+    memcpy(&b, s + 4, 4);
+    memcpy(&c, s + 8, 4);
+    d[x] = 0xFF000000u | a;
+    d[x + 1] = 0xFF000000u | (a >> 24) | (b << 8);
+    d[x + 2] = 0xFF000000u | (b >> 16) | (c << 16);
+    d[x + 3] = 0xFF000000u | (c >> 8);
+  }
+  for (; x < width; ++x, s += 3) d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+}
+
+void RowToSurface32(const uint8_t* s, uint32_t* d, int width) {
+  for (int x = 0; x < width; ++x, s += 4) {
+    uint32_t px;
+    memcpy(&px, s, 4);
+    d[x] = 0xFF000000u | px;
+  }
+}
+
 void DibToSurface(Bitmap* bm) {
   cairo_surface_flush(bm->surface);
   uint8_t* dst = cairo_image_surface_get_data(bm->surface);
   int dstStride = cairo_image_surface_get_stride(bm->surface);
-  int bpp = bm->bitsPixel / 8;
   for (int y = 0; y < bm->height; ++y) {
     int srcRow = bm->topDown ? y : bm->height - 1 - y;
     const uint8_t* s = bm->bits + static_cast<size_t>(srcRow) * bm->stride;
     auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * dstStride);
-    for (int x = 0; x < bm->width; ++x, s += bpp)
-      d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+    if (bm->bitsPixel == 24)
+      RowToSurface24(s, d, bm->width);
+    else
+      RowToSurface32(s, d, bm->width);
   }
   cairo_surface_mark_dirty(bm->surface);
 }
 
+// Keeps a copy of the bits as they now stand in the surface, to notice the application's later
+// writes. Without memory for it every later use converts the bits again.
+void RememberBits(Bitmap* bm) {
+  size_t size = static_cast<size_t>(bm->stride) * bm->height;
+  if (!bm->shadow) bm->shadow = static_cast<uint8_t*>(malloc(size));
+  if (bm->shadow) memcpy(bm->shadow, bm->bits, size);
+}
+
 }  // namespace
 
+// A new DIB section's bits are converted on their first use without keeping a copy: a bitmap
+// filled once and then only shown (a decoded picture) never pays for one. A second use converts
+// again and from then on keeps the copy, converting only when the bits have changed.
 cairo_surface_t* SyncedSurface(Bitmap* bm) {
-  if (bm->IsDib()) {
-    size_t size = static_cast<size_t>(bm->stride) * bm->height;
-    if (memcmp(bm->bits, bm->shadow, size) != 0) {
+  if (!bm->IsDib()) return bm->surface;
+  if (bm->shadow) {
+    if (memcmp(bm->bits, bm->shadow, static_cast<size_t>(bm->stride) * bm->height) != 0) {
       DibToSurface(bm);
-      memcpy(bm->shadow, bm->bits, size);
+      RememberBits(bm);
     }
+  } else {
+    DibToSurface(bm);
+    if (bm->converted) RememberBits(bm);
+    bm->converted = true;
   }
   return bm->surface;
 }
@@ -178,7 +220,7 @@ void WriteBackDib(Bitmap* bm) {
       d[2] = static_cast<uint8_t>(s[x] >> 16);
     }
   }
-  memcpy(bm->shadow, bm->bits, static_cast<size_t>(bm->stride) * bm->height);
+  if (bm->shadow) RememberBits(bm);
 }
 
 }  // namespace qx::gdi
@@ -196,8 +238,28 @@ bool SaneSize(long w, long h) {
   return w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= kMaxBitmapPixels;
 }
 
-HBITMAP NewSurfaceBitmap(int w, int h, int bitsPixel) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+const cairo_user_data_key_t kOwnPixels = {};
+
+// A surface whose pixels are left as malloc gives them, for a bitmap that writes every pixel
+// before its first use.
+cairo_surface_t* UnclearedSurface(int w, int h) {
+  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
+  if (stride <= 0) return nullptr;
+  auto* pixels = static_cast<unsigned char*>(malloc(static_cast<size_t>(stride) * h));
+  if (!pixels) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, w, h, stride);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(s, &kOwnPixels, pixels, free) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    free(pixels);
+    return nullptr;
+  }
+  return s;
+}
+
+HBITMAP NewSurfaceBitmap(int w, int h, int bitsPixel, bool cleared = true) {
+  cairo_surface_t* s = cleared ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h) : UnclearedSurface(w, h);
+  if (!s) return nullptr;
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;
@@ -305,19 +367,18 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* bmi, UINT usage, void** bits,
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
       (h.biBitCount != 24 && h.biBitCount != 32) || !SaneSize(h.biWidth, height))
     return nullptr;
-  HBITMAP handle = NewSurfaceBitmap(h.biWidth, static_cast<int>(height), h.biBitCount);
+  // The surface is filled from the bits on its first use.
+  HBITMAP handle = NewSurfaceBitmap(h.biWidth, static_cast<int>(height), h.biBitCount, false);
   Bitmap* bm = LookupBitmap(handle);
   if (!bm) return nullptr;
   bm->topDown = h.biHeight < 0;
   bm->stride = ((h.biWidth * h.biBitCount + 31) / 32) * 4;
   size_t size = static_cast<size_t>(bm->stride) * bm->height;
   bm->bits = static_cast<uint8_t*>(calloc(size, 1));
-  bm->shadow = static_cast<uint8_t*>(calloc(size, 1));
-  if (!bm->bits || !bm->shadow) {
+  if (!bm->bits) {
     DeleteObject(handle);
     return nullptr;
   }
-  // The new surface is black, as are the zeroed bits, so both start in step.
   if (bits) *bits = bm->bits;
   return handle;
 }

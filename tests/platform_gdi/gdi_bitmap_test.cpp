@@ -58,6 +58,14 @@ TEST(GdiDib, BottomUpBgrRowsPaddedToFourBytes) {
   memcpy(bits + 12 + 3, red, 3);
   Blit(canvas, dib, 1, 1, 3, 2);
   EXPECT_EQ(canvas.Art(), "....|.rr#|.##b");
+  // And every later one: the bitmap is then kept in step by comparing its bits with those it
+  // last showed.
+  memcpy(bits + 0 + 0, blue, 3);
+  Blit(canvas, dib, 1, 1, 3, 2);
+  EXPECT_EQ(canvas.Art(), "....|.rr#|.b#b");
+  memcpy(bits + 12 + 6, blue, 3);
+  Blit(canvas, dib, 1, 1, 3, 2);
+  EXPECT_EQ(canvas.Art(), "....|.rrb|.b#b");
   EXPECT_TRUE(DeleteObject(dib));
 }
 
