@@ -138,6 +138,7 @@ struct BrowserState {
   bool twoLevel = false;
   std::vector<uint32_t> targets;            // one per row of the sub-item list
   std::vector<CategoryEntry> categoryTable;  // member F: one per row of the category list
+  std::wstring page;                         // the text on show, as the display was given it
 };
 BrowserState g_states[kMemberCount];
 
@@ -232,7 +233,10 @@ std::wstring RowText(HWND list, int row) {
 
 void AddRow(HWND list, const std::wstring& text) { SendMessageW(list, LB_ADDSTRING, 0, LPARAM(text.c_str())); }
 
-void ClearDisplay(const BrowserState& s) { SendMessageW(s.display, WM_SETTEXT, 0, LPARAM(L"")); }
+void ClearDisplay(BrowserState& s) {
+  s.page.clear();
+  SendMessageW(s.display, WM_SETTEXT, 0, LPARAM(L""));
+}
 
 // ---- Algorithms ----
 
@@ -300,7 +304,7 @@ void FillSubItemList(const Member& m, BrowserState& s, int row) {
 
 // Shows the body of record r of the database that holds the texts; an unreadable record leaves
 // the display as it is.
-void ShowAppendixText(const Member& m, const BrowserState& s, uint32_t r) {
+void ShowAppendixText(const Member& m, BrowserState& s, uint32_t r) {
   std::wstring body;
   {
     Database db(m.itemDb ? m.itemDb : m.categoryDb);
@@ -320,6 +324,7 @@ void ShowAppendixText(const Member& m, const BrowserState& s, uint32_t r) {
     FontMarkupPair(body, L"<fg>", L"</fg>");
     ClearDisplay(s);
   }
+  s.page = body;
   SendMessageW(s.display, DTM_ADDTEXTW, FALSE, LPARAM(L"<html><body>"));
   SendMessageW(s.display, DTM_ADDTEXTW, FALSE, LPARAM(body.c_str()));
   SendMessageW(s.display, DTM_ADDTEXTW, FALSE, LPARAM(L"</body></html>"));
@@ -330,7 +335,7 @@ void ShowAppendixText(const Member& m, const BrowserState& s, uint32_t r) {
 bool IsDirect(const Member& m, int row) { return row >= 0 && row < 32 && (m.directRows >> row) & 1u; }
 
 // The text a direct category shows.
-void ShowDirectText(const Member& m, const BrowserState& s, int row) {
+void ShowDirectText(const Member& m, BrowserState& s, int row) {
   switch (m.directText) {
     case DirectText::ItemOne: ShowAppendixText(m, s, 1); return;
     case DirectText::Record: ShowAppendixText(m, s, uint32_t(row) + 1); return;
@@ -624,6 +629,11 @@ std::wstring AppendixHeaderText(char code) {
 std::wstring AppendixSubHeaderText(char code) {
   const BrowserState* s = StateOf(code);
   return s ? s->subHeader : L"";
+}
+
+std::wstring AppendixPageText(char code) {
+  const BrowserState* s = StateOf(code);
+  return s && s->display && IsWindowVisible(s->display) ? s->page : L"";
 }
 
 bool AppendixTwoLevel(char code) {

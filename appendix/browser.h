@@ -27,6 +27,9 @@ int AppendixDisplayId(char code);
 // unknown code or a closed window). Read by the tests and the benchmarks.
 std::wstring AppendixHeaderText(char code);
 std::wstring AppendixSubHeaderText(char code);
+// The text member `code` shows in its display (HTML, as the display was given it); empty when
+// the display shows none.
+std::wstring AppendixPageText(char code);
 // Whether member `code` is in its two-level state (both strips shown).
 bool AppendixTwoLevel(char code);
 

@@ -19,6 +19,9 @@ constexpr int kCmdTestName = 510;
 constexpr int kCmdLegend = 511;
 // The search window, opened by Ctrl+F and a press-and-hold on the "Lookup" label.
 constexpr int kCmdSearch = 512;
+// Print to PDF what is on screen (Ctrl+P), and every section of the open monograph (Ctrl+Shift+P).
+constexpr int kCmdPrint = 513;
+constexpr int kCmdPrintAll = 514;
 
 // Band colours shared by the main window, the monograph and the appendix windows.
 constexpr COLORREF kBandColour = RGB(166, 182, 222);

@@ -141,15 +141,21 @@ void FreeMonographRecord() {
 int SectionOfRow(int row) { return row >= 0 && row < g_sectionRowCount ? g_sectionRows[row] : 0; }
 int SectionRowCount() { return g_sectionRowCount; }
 
+std::wstring SectionPageText(int section) {
+  if (!SectionHeading(section) || !g_record) return L"";
+  int field = section - 1;
+  std::wstring text(g_fields.length[field], L'\0');
+  CodePageToWideBuffer(text.data(), g_fields.text[field], g_fields.length[field]);
+  text.resize(wcslen(text.c_str()));
+  FontMarkupPair(text, L"<fg>", L"</fg>");
+  StripMarkupPair(text, L"<ch>", L"</ch>");
+  return text;
+}
+
 void AddSectionText(int section) {
   const wchar_t* heading = SectionHeading(section);
   if (heading && g_record) {
-    int field = section - 1;
-    std::wstring text(g_fields.length[field], L'\0');
-    CodePageToWideBuffer(text.data(), g_fields.text[field], g_fields.length[field]);
-    text.resize(wcslen(text.c_str()));
-    FontMarkupPair(text, L"<fg>", L"</fg>");
-    StripMarkupPair(text, L"<ch>", L"</ch>");
+    std::wstring text = SectionPageText(section);
     // A page opened from the search window shows the searched words highlighted.
     if (!g_pageHighlight.empty()) text = HighlightWords(text, TakePageHighlight());
     SendMessageW(g_hwndMonographView, DTM_ADDTEXTW, FALSE, LPARAM(text.c_str()));

@@ -32,6 +32,9 @@ void ShowMonograph();
 // Sends section s's page to the view, then "</body></html>" and the end of the document, and
 // focuses the view.
 void AddSectionText(int section);
+// The page text of section s of the loaded record, as the view is given it (without the
+// highlighted words of a search); empty when the section is absent or nothing is loaded.
+std::wstring SectionPageText(int section);
 // Releases the loaded record.
 void FreeMonographRecord();
 // Section number of row r of the section list; 0 for no such row.

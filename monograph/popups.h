@@ -57,6 +57,8 @@ constexpr int kTableLinkMax = 315;
 
 extern HWND g_hwndTable;
 extern std::wstring g_szTableCaption;
+// The page of the table shown last, as converted from its markup (without search highlights).
+extern std::wstring g_szTablePage;
 
 // Opens table n of "QLXTblMst.pdb" over `parent`: 1 when it is shown, 0 when its record could
 // not be had (no window is made).

@@ -16,6 +16,7 @@
 
 HWND g_hwndTable;
 std::wstring g_szTableCaption;
+std::wstring g_szTablePage;
 
 namespace {
 const wchar_t kClassName[] = L"TableWndClss";
@@ -122,6 +123,7 @@ int OpenTableWindow(HWND parent, int n) {
   TablePage page = ConvertTableMarkup(markup);
   // A table without a caption shows an empty band, never the caption of the table before it.
   g_szTableCaption = page.caption;
+  g_szTablePage = page.page;
   if (!g_pageHighlight.empty()) page.page = HighlightWords(page.page, TakePageHighlight());
   SendMessageW(view, DTM_ADDTEXTW, FALSE, LPARAM(page.page.c_str()));
   SendMessageW(view, DTM_ENDOFSOURCE, 0, 0);

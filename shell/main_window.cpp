@@ -10,6 +10,7 @@
 #include "browse/lookup.h"
 #include "browse/system_browser.h"
 #include "find/search_window.h"
+#include "print/print.h"
 #include "navigation/replay.h"
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
@@ -318,6 +319,10 @@ LRESULT OnCommand(HWND hwnd, WPARAM wp, LPARAM lp) {
       return 0;
     case kCmdSearch:
       OpenSearchWindow(hwnd);
+      return 0;
+    case kCmdPrint:
+    case kCmdPrintAll:
+      PrintCommand(hwnd, id == kCmdPrintAll);
       return 0;
     case kCmdHistory:
       CloseSearchWindow();

@@ -11,6 +11,7 @@
 #include "resources/resource_ids.h"
 #include "common/globals.h"
 #include "find/search_window.h"
+#include "print/print.h"
 #include "shell/main_window.h"
 #include "shell/restore_entries.h"
 #include "shell/startup_dialog.h"
@@ -18,13 +19,16 @@
 namespace {
 constexpr int kStringMax = 100;
 
-// Ctrl+F (search) works whichever window has the keyboard: it goes to the main window as its
-// command.
+// Ctrl+F (search) and Ctrl+P (print; with Shift, every section of the monograph) work whichever
+// window has the keyboard: they go to the main window as its commands.
 bool ProgramKey(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || msg.wParam != 'F' || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) < 0)
-    return false;
-  if (!g_hwndMain || !IsWindow(g_hwndMain) || !IsWindowEnabled(g_hwndMain)) return false;
-  SendMessageW(g_hwndMain, WM_COMMAND, kCmdSearch, 0);
+  if (msg.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0) return false;
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  int command = 0;
+  if (msg.wParam == 'F' && !shift) command = kCmdSearch;
+  else if (msg.wParam == 'P') command = shift ? kCmdPrintAll : kCmdPrint;
+  if (!command || !g_hwndMain || !IsWindow(g_hwndMain) || !IsWindowEnabled(g_hwndMain)) return false;
+  SendMessageW(g_hwndMain, WM_COMMAND, WPARAM(command), 0);
   return true;
 }
 }
@@ -62,6 +66,7 @@ int WinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
   if (!QxGetOptions().contentDir.empty()) SetContentFolderOverride(QxGetOptions().contentDir);
   RegisterRestoreEntries();
   QxAddScriptCommand("search", SearchScriptCommand, true);
+  QxAddScriptCommand("print", PrintScriptCommand);
   HMODULE htmlView = LoadLibraryW(L"htmlview.dll");
   InitHTMLControl(inst);
   if (!StartInstance(inst)) {

@@ -278,7 +278,7 @@ litehtml::uint_ptr Container::create_font(const litehtml::tchar_t* faceName, int
     fm->descent = font->descent;
     fm->height = font->height;
     fm->x_height = font->xHeight;
-    fm->draw_spaces = decoration != 0;
+    fm->draw_spaces = decoration != 0 || drawSpaces;
   }
   return reinterpret_cast<litehtml::uint_ptr>(font);
 }
@@ -294,6 +294,7 @@ void Container::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text,
                           litehtml::web_color color, const litehtml::position& pos) {
   auto* cr = reinterpret_cast<cairo_t*>(hdc);
   auto* font = reinterpret_cast<Font*>(hFont);
+  if (font && inkSpans) inkSpans->emplace_back(pos.bottom() - font->height, pos.bottom());
   if (!cr || !font || !text || !pos.does_intersect(&paintClip)) return;
   SetColor(cr, color);
   int top = pos.bottom() - font->height;
@@ -367,6 +368,8 @@ void Container::get_image_size(const litehtml::tchar_t* src, const litehtml::tch
 
 void Container::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
   auto* cr = reinterpret_cast<cairo_t*>(hdc);
+  if (inkSpans && !bg.image.empty() && FindPicture(bg.image.c_str()))
+    inkSpans->emplace_back(bg.clip_box.top(), bg.clip_box.bottom());
   if (!cr || (!bg.is_root && !bg.clip_box.does_intersect(&paintClip))) return;
   if (bg.color.alpha) {
     SetColor(cr, bg.color);

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qx::html {
@@ -37,8 +38,13 @@ class Container : public litehtml::document_container {
   int viewWidth = 0;
   int viewHeight = 0;
   bool shrink = true;
+  // On: the spaces between words are drawn as text too, so that a PDF holds them.
+  bool drawSpaces = false;
   cairo_t* painting = nullptr;      // the context of the paint in progress
   litehtml::position paintClip;     // and the area it paints; text outside it is skipped
+  // When set, every line of text and every picture a paint draws adds its top and bottom here
+  // (document pixels), whether or not it falls in the painted area.
+  std::vector<std::pair<int, int>>* inkSpans = nullptr;
 
   void SetPicture(const std::string& source, cairo_surface_t* surface, int width, int height);
   void ClearPictures();

@@ -147,6 +147,8 @@ void Page::SetShrink(bool on) {
   impl_->laidWidth = impl_->laidHeight = -1;
 }
 
+void Page::SetDrawSpaces(bool on) { impl_->container.drawSpaces = on; }
+
 void Page::Layout(int viewWidth, int viewHeight) {
   Container& c = impl_->container;
   c.viewWidth = std::max(0, viewWidth);
@@ -180,6 +182,26 @@ void Page::Paint(cairo_t* cr, int scrollY, int width, int height) {
     impl_->container.EndPaint();
   }
   cairo_restore(cr);
+}
+
+std::vector<std::pair<int, int>> Page::InkSpans() {
+  std::vector<std::pair<int, int>> spans;
+  if (!impl_->document) return spans;
+  // A paint of the whole page whose painted area lies far outside it: the container notes what
+  // the page would draw, and draws nothing.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  impl_->container.inkSpans = &spans;
+  impl_->container.painting = cr;
+  impl_->container.paintClip = litehtml::position(-1000000, -1000000, 1, 1);
+  litehtml::position whole(0, 0, std::max(1, impl_->width), std::max(1, impl_->height));
+  impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &whole);
+  impl_->container.EndPaint();
+  impl_->container.inkSpans = nullptr;
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  std::sort(spans.begin(), spans.end());
+  return spans;
 }
 
 const std::vector<LinkBox>& Page::Links() const { return impl_->links; }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qx::html {
@@ -40,6 +41,9 @@ class Page {
   void SetImage(const std::string& source, cairo_surface_t* surface, int width, int height);
   // On: pictures wider than the view are shown scaled down to its width (the default).
   void SetShrink(bool on);
+  // On: the spaces between words are drawn as text, so that a PDF made of the page holds them
+  // (off by default). Takes effect at the next Load.
+  void SetDrawSpaces(bool on);
 
   // Lays the page out for a view of that size; the page may end up wider than the view (a
   // long word), never narrower.
@@ -49,6 +53,10 @@ class Page {
   // Paints the view's area (0, 0, width, height) with the page scrolled by scrollY; nothing is
   // drawn outside that area.
   void Paint(cairo_t* cr, int scrollY, int width, int height);
+
+  // The top and bottom of every line of text and every picture of the laid-out page, in document
+  // pixels, sorted: a cut between pages that crosses none of them cuts nothing in half.
+  std::vector<std::pair<int, int>> InkSpans();
 
   const std::vector<LinkBox>& Links() const;
   // The link under a document point, or null.

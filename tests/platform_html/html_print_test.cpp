@@ -1,0 +1,90 @@
+// Printing HTML to PDF: where pages end, and what a PDF made by the HTML view's renderer holds
+// (read back with poppler-utils: pdftotext, pdfinfo, pdfimages).
+#include <gtest/gtest.h>
+#include <cairo.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/htmlview/html_print.h"
+#include "platform/internal.h"
+#include "platform/print.h"
+
+namespace {
+
+using qx::html::PageCuts;
+
+TEST(PageCuts, PagesEndBetweenLines) {
+  using Spans = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* what;
+    Spans spans;
+    int height, room;
+    std::vector<int> cuts;
+  } cases[] = {
+      {"fits on one sheet", {{0, 10}, {10, 20}}, 20, 100, {20}},
+      {"an empty page is one sheet", {}, 0, 100, {0}},
+      {"the room's foot between two lines", {{0, 50}, {50, 100}, {100, 150}}, 150, 100, {100, 150}},
+      {"a line across the foot goes to the next sheet", {{0, 45}, {45, 90}, {90, 135}, {135, 180}}, 180, 100,
+       {90, 180}},
+      {"lines of one row overlap: the row moves whole", {{0, 80}, {85, 97}, {90, 110}}, 110, 100, {85, 110}},
+      {"a gap between lines at the foot is cut at the foot", {{0, 40}, {60, 140}}, 140, 50, {50, 100, 140}},
+      {"a picture taller than a sheet is cut at the foot", {{0, 10}, {10, 250}}, 250, 100, {100, 200, 250}},
+      {"a line starting at the sheet's top is not moved", {{0, 120}}, 120, 100, {100, 120}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageCuts(c.spans, c.height, c.room), c.cuts) << c.what;
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+TEST(PrintToPdf, TextStaysTextAndPicturesKeepTheirPixels) {
+  // A 900 × 200 picture: wider than the text area, so it is shown smaller, its pixels all kept.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 900, 200);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  HBITMAP bitmap = qx::BitmapFromSurface(surface);
+  cairo_surface_destroy(surface);
+
+  QxPrintDocument doc;
+  doc.header = L"<p><b>Sample header</b></p>";
+  doc.body = L"<p>First paragraph, sample text.</p><p><img src=\"fig\"></p><p>Last paragraph &amp; more.</p>";
+  doc.pictures = {{L"fig", bitmap}};
+  doc.title = L"Sample title";
+  int pages = 0;
+  std::string error;
+  std::string pdf = QxPrintToPdf(doc, &pages, &error);
+  ASSERT_FALSE(pdf.empty()) << error;
+  EXPECT_EQ(pages, 1);
+  std::filesystem::path file = std::filesystem::temp_directory_path() / ("qlx-print-" + std::to_string(getpid()) + ".pdf");
+  std::ofstream(file, std::ios::binary) << pdf;
+  std::string text = RunCommand("pdftotext '" + file.string() + "' - 2>&1");
+  EXPECT_NE(text.find("Sample header"), std::string::npos) << text;
+  EXPECT_NE(text.find("First paragraph, sample text."), std::string::npos) << text;
+  EXPECT_NE(text.find("Last paragraph & more."), std::string::npos) << text;
+  EXPECT_NE(RunCommand("pdfinfo '" + file.string() + "'").find("Sample title"), std::string::npos);
+  std::string images = RunCommand("pdfimages -list '" + file.string() + "' 2>&1");
+  EXPECT_NE(images.find(" 900   200 "), std::string::npos) << "embedded at its own 900 × 200 pixels:\n" << images;
+  std::filesystem::remove(file);
+  DeleteObject(bitmap);
+
+  // Paper too small for the margins and the header: said, no PDF.
+  doc.pageWidth = doc.pageHeight = 100;
+  EXPECT_TRUE(QxPrintToPdf(doc, &pages, &error).empty());
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
