@@ -59,6 +59,7 @@ void LoadText(HWND text) {
   if (!db) return;
   PdbFreeRecord(g_bibRecord);
   g_bibRecord = nullptr;
+  g_bibText.clear();  // a record that cannot be read shows nothing, not the text shown before
   // Another read made while the reader's message box was up is released before this one is held.
   unsigned char* record = PdbReadRecord(db, 1);
   PdbFreeRecord(g_bibRecord);

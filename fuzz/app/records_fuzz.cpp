@@ -23,6 +23,7 @@
 #include "content/pdb.h"
 #include "content/pdb_image.h"
 #include "monograph/document.h"
+#include "fuzz/scratch.h"
 #include "platform/testing.h"
 
 namespace {
@@ -32,15 +33,7 @@ const char* const kDatabases[] = {"QLXIdxMst.pdb", "QLXIdxDtl.pdb", "QLXest.pdb"
 struct Folder {
   std::string dir;
   Folder() {
-    // TMPDIR when set, else memory-backed /dev/shm: the state files are rewritten at almost
-    // every step, which on a disk would make the run crawl.
-    const char* tmp = getenv("TMPDIR");
-    std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/fuzz_records_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) abort();
-    dir = buf.data();
+    dir = fuzz::MakeScratchFolder("fuzz_records");
     SetContentFolderOverride(std::wstring(dir.begin(), dir.end()));
   }
   ~Folder() {

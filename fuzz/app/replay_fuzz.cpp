@@ -15,6 +15,7 @@
 
 #include "content/content_path.h"
 #include "content_fixture.h"
+#include "fuzz/scratch.h"
 #include "shell/history_window.h"
 #include "navigation/replay.h"
 #include "navigation/trail.h"
@@ -26,7 +27,6 @@
 
 namespace {
 const char* const kFiles[] = {"Navigation.txt", "Preference.txt", "History.txt"};
-constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
 std::string g_dir;
 
@@ -48,14 +48,7 @@ void CleanUp() {
 
 // A content folder with a few tests and index entries, and the program started on it.
 bool StartProgram() {
-  // Memory-backed when possible: the state files are written with fsync.
-  const char* tmp = getenv("TMPDIR");
-  std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = base + "/fuzz_replay_XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back(0);
-  if (!mkdtemp(buf.data())) abort();
-  g_dir = buf.data();
+  g_dir = fuzz::MakeScratchFolder("fuzz_replay");
   atexit(CleanUp);
   std::vector<std::string> index, tests;
   for (int n = 1; n <= 30; n++) {

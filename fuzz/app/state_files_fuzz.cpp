@@ -18,6 +18,7 @@
 #include "navigation/history.h"
 #include "navigation/sections.h"
 #include "navigation/trail.h"
+#include "fuzz/scratch.h"
 #include "platform/testing.h"
 #include "shell/startup_dialog.h"
 
@@ -30,15 +31,7 @@ constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 struct Folder {
   std::string dir;
   Folder() {
-    // TMPDIR when set, else memory-backed /dev/shm: the state files are rewritten at almost
-    // every step, which on a disk would make the run crawl.
-    const char* tmp = getenv("TMPDIR");
-    std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/fuzz_state_files_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) abort();
-    dir = buf.data();
+    dir = fuzz::MakeScratchFolder("fuzz_state_files");
     SetContentFolderOverride(std::wstring(dir.begin(), dir.end()));
   }
   ~Folder() {
@@ -75,8 +68,13 @@ Pieces Split(const uint8_t* data, size_t size) {
   return p;
 }
 
-void WriteAll(const Pieces& p) {
+// Bits of the files to write again before a step: those the steps before it may have changed
+// (writing all four before every step made the target spend its time on file creation).
+enum : unsigned { kTrail = 1, kSections = 2, kDisclaimer = 4, kHistory = 8, kAllFiles = 15 };
+
+void WriteAll(const Pieces& p, unsigned which = kAllFiles) {
   for (size_t i = 0; i < kFileCount; i++) {
+    if (!(which & (1u << i))) continue;
     std::string path = TheFolder().Path(kFiles[i]);
     if (!p.present[i]) {
       remove(path.c_str());
@@ -154,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseEntry(nullptr);
   CheckPlace();
 
-  WriteAll(p);
+  WriteAll(p, kTrail);
   PopLastEntry();
   CheckPrefix(kFiles[0], trail, trailExists);
   {
@@ -162,11 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string after = ReadBack(kFiles[0], &exists);
     if (found) Check(after.size() == size_t(position));
   }
-  WriteAll(p);
+  WriteAll(p, kTrail);
   PopLastEntryUnlessBase();
   CheckPrefix(kFiles[0], trail, trailExists);
 
-  WriteAll(p);
+  WriteAll(p, kTrail);
   int tab = -7, item = -7;
   bool base = ReadBaseEntry(&tab, &item);
   if (!trailExists) Check(!base);
@@ -175,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckPlace();
 
   for (int replace : {0, 1}) {
-    WriteAll(p);
+    WriteAll(p, kTrail);
     int settled = SettleSystemEntry(replace);
     Check(settled == 0 || settled == 1);
     bool exists;
@@ -189,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The place just parsed from the raw bytes written back as an entry, then read again.
-  WriteAll(p);
+  WriteAll(p, kTrail);
   ParseEntry(raw.c_str());
   AppendPlace();
   CheckPlace();
@@ -205,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  WriteAll(p);
+  WriteAll(p, kTrail);
   for (int t : {1, 2, 3, int(number)}) {
     ResetTrail(t);
     bool exists;
@@ -215,13 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The section stack: popping only shortens the file; a push adds exactly its value.
-  WriteAll(p);
+  WriteAll(p, kTrail | kSections);
   currentSection = kDefaultSection;
   PopSection();
   CheckPrefix(kFiles[1], p.text[1], p.present[1]);
   PopSection();
   CheckPrefix(kFiles[1], p.text[1], p.present[1]);
-  WriteAll(p);
+  WriteAll(p, kSections);
   PushSection(int(number));
   PushSection(7);
   {
@@ -243,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The disclaimer choice: the file's text up to its first zero byte, at most 7 characters.
-  WriteAll(p);
+  WriteAll(p, kSections | kDisclaimer);
   std::string choice = "x";
   bool read = ReadDisclaimerChoice(&choice);
   Check(read == p.present[2]);
@@ -259,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string updated = HistoryWithTest(p.text[3], testNo, std::string(p.text[1].c_str()));
     Check(!updated.empty() && updated.back() == ';' && updated.find(std::to_string(testNo)) != std::string::npos);
   }
-  WriteAll(p);
+  WriteAll(p, kTrail | kSections | kHistory);
   AddTestToHistory(int(number));
   AddTestToHistory(12);
 

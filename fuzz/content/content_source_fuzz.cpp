@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/scratch.h"
 #include "tools/qlxpack/compile.h"
 #include "tools/qlxpack/source.h"
 
@@ -21,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   struct Tree {
     fs::path root;
     Tree() {
-      const char* dir = getenv("TMPDIR");
-      root = fs::path(dir && *dir ? dir : "/tmp") / ("fuzz_content_source_" + std::to_string(getpid()));
+      root = fuzz::MakeScratchFolder("fuzz_content_source");
       std::error_code ec;
       fs::create_directories(root / "tests", ec);
       fs::create_directories(root / "tables", ec);

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "content/pdb.h"
+#include "fuzz/scratch.h"
 #include "tools/qlxpack/layouts.h"
 
 namespace {
 
 std::string TempPath() {
   static std::string path = [] {
-    const char* dir = getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/fuzz_pdb_reader_" + std::to_string(getpid()) + ".pdb";
+    return fuzz::ScratchBase() + "/fuzz_pdb_reader_" + std::to_string(getpid()) + ".pdb";
   }();
   return path;
 }

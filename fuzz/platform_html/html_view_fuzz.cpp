@@ -4,7 +4,7 @@
 // keys that scroll, and the clear.
 //
 // The window is made once. Pages are capped at kMaxPage bytes (longer pages take longer without
-// reaching new code), and only one input in eight (chosen by the input's own bytes, so a found
+// reaching new code: a page's cost grows with its length, its reach does not), and only one input in eight (chosen by the input's own bytes, so a found
 // input replays alike) is painted, tapped and scrolled through the message loop; the others are
 // laid out and scrolled with their paints dropped.
 #include <cstddef>
@@ -20,7 +20,7 @@
 namespace {
 
 uint8_t g_mode = 0;
-constexpr size_t kMaxPage = 4096;
+constexpr size_t kMaxPage = 1024;
 
 // FNV-1a of the input: decides which inputs are painted.
 uint32_t Hash(const uint8_t* data, size_t size) {

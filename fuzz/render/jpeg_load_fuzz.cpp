@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/scratch.h"
 #include "platform/testing.h"
 #include "render/jpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = [] {
     QxTestReset();
-    return "/tmp/qlx_fuzz_jpeg_" + std::to_string(getpid()) + ".jpg";
+    return fuzz::ScratchBase() + "/qlx_fuzz_jpeg_" + std::to_string(getpid()) + ".jpg";
   }();
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return 0;

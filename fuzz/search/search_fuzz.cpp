@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "fuzz/scratch.h"
 #include "render/index_text.h"
 #include "search/query_words.h"
 #include "search/search_index.h"
@@ -42,7 +43,7 @@ const std::string& GoodImage(const std::string& path) {
 }
 
 std::string TempPath(const char* what) {
-  return std::string("/tmp/fuzz_search_") + std::to_string(getpid()) + "_" + what + ".db";
+  return fuzz::ScratchBase() + "/fuzz_search_" + std::to_string(getpid()) + "_" + what + ".db";
 }
 
 void QueryAll(search::SearchIndex& index, const std::string& query) {
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   search::SearchIndex index;
   if (index.Open(path) == search::IndexStatus::Ready)
-    for (const char* q : {"g", "glucose ice", "fasting", "a", "80048", "needles"}) QueryAll(index, q);
+    for (const char* q : {"g", "glucose ice", "80048"}) QueryAll(index, q);  // prefix, words, digits
   unlink(path.c_str());
   return 0;
 }

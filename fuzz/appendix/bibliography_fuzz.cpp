@@ -1,0 +1,91 @@
+// The bibliography over arbitrary bytes: the input after its first three bytes is stored as the
+// bibliography's record in a content folder of this process, and the window is opened on it,
+// scrolled to a recorded line (bytes 0 and 1, up to 65,535 lines: a damaged trail's number),
+// its letter cells tapped (byte 2 chooses which), paged through with the keys and closed. The
+// text it holds is the record's up to its first zero byte; nothing hangs on a long scroll.
+//
+// The parent window is made once; one input in eight is painted through the message loop.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "appendix/bibliography.h"
+#include "common/globals.h"
+#include "content/content_path.h"
+#include "content_fixture.h"
+#include "fuzz/scratch.h"
+#include "navigation/trail.h"
+#include "platform/testing.h"
+#include "platform/win.h"
+
+namespace {
+
+constexpr size_t kMaxRecord = 2048;
+std::string g_dir;
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+void CleanUp() {
+  QxTestReset();  // the windows and their surfaces go before the folder
+  remove((g_dir + "/QLXBiblio.pdb").c_str());
+  rmdir(g_dir.c_str());
+}
+
+HWND Setup() {
+  g_dir = fuzz::MakeScratchFolder("fuzz_bibliography");
+  atexit(CleanUp);
+  SetContentFolderOverride(std::wstring(g_dir.begin(), g_dir.end()));
+  QxTestReset();
+  QxSetAutoAnswerMessageBoxes(true);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = L"FuzzMain";
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, L"FuzzMain", L"", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+
+uint32_t Hash(const uint8_t* data, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; i++) h = (h ^ data[i]) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static HWND parent = Setup();
+  if (size < 3 || size - 3 > kMaxRecord) return 0;
+  const int line = data[0] << 8 | data[1];
+  const uint8_t cells = data[2];
+  const std::string record(reinterpret_cast<const char*>(data + 3), size - 3);
+  WriteDatabase(g_dir, "QLXBiblio.pdb", {record});
+
+  CurrentPlace.minor = line;
+  HWND bib = OpenBibliography(parent, line);
+  Check(bib != nullptr && IsWindow(bib));
+  Check(CurrentPlace.minor == 0);
+  HWND text = GetDlgItem(bib, kIdBibText);
+  Check(text != nullptr);
+  // The text is the record up to its first zero byte, one character per byte.
+  const size_t shown = record.find('\0') == std::string::npos ? record.size() : record.find('\0');
+  Check(g_bibText.size() == shown);
+  Check(size_t(GetWindowTextLengthW(text)) == shown);
+  const LRESULT lines = SendMessageW(text, EM_GETLINECOUNT, 0, 0);
+  const LRESULT first = SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0);
+  Check(first >= 0 && first < (lines > 0 ? lines : 1));
+
+  for (int i = 0; i < 3; i++) {
+    const BibCell& cell = kBibCells[(cells >> (2 * i)) % kBibCellCount];
+    SendMessageW(bib, WM_COMMAND, WPARAM(cell.id), LPARAM(GetDlgItem(bib, cell.id)));
+  }
+  SendMessageW(bib, WM_KEYDOWN, (cells & 0x80) ? VK_UP : VK_DOWN, 0);
+  if ((Hash(data, size) & 7) == 0) QxPump();
+  DestroyWindow(bib);
+  Check(!IsWindow(bib));
+  QxPump();
+  QxClearMessageBoxes();
+  return 0;
+}
