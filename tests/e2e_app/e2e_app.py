@@ -721,7 +721,7 @@ def case_cli(work):
     # offers a driver that draws nowhere.
     bare = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     for driver in (None, "offscreen", "dummy"):
-        env = e2e.with_asan_options(bare, "detect_leaks=0")
+        env = e2e.with_asan_options(bare, "detect_leaks=1")
         if driver:
             env["SDL_VIDEODRIVER"] = driver
         try:
@@ -951,8 +951,8 @@ def case_window(work):
         return SKIP
     runs = []
     try:
-        # Leaks of the X and SDL libraries at exit are theirs; the headless runs check ours.
-        env = e2e.with_asan_options(dict(os.environ, DISPLAY=display), "detect_leaks=0")
+        # Leaks are checked in the window too (lsan.supp names the libraries' own).
+        env = e2e.with_asan_options(dict(os.environ, DISPLAY=display), "detect_leaks=1")
         scale = 2
         folder_a = fresh_content(work, "a")
         first = Quellix(folder_a, work, extra=["--scale", str(scale)], env=env, headless=False)

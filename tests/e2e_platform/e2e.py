@@ -408,8 +408,8 @@ def case_window(demo, work):
         return SKIP
     app = None
     try:
-        # Leaks of the X and SDL libraries at exit are theirs; the headless runs check ours.
-        env = with_asan_options(dict(os.environ, DISPLAY=display), "detect_leaks=0")
+        # Leaks are checked in the window too (lsan.supp names the libraries' own).
+        env = sanitizer_env(with_asan_options(dict(os.environ, DISPLAY=display), "detect_leaks=1"))
         scale = 2
         t0 = time.monotonic()
         app = subprocess.Popen([demo, "--scale", str(scale), "--script", "-"], stdin=subprocess.PIPE,
