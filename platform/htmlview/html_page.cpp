@@ -10,6 +10,14 @@
 
 namespace qx::html {
 
+constexpr size_t kKeptMeasures = 4;  // view sizes a page remembers its height at
+
+// The page's size laid out for one view size.
+struct Measure {
+  int viewWidth, viewHeight;
+  int width, height;
+};
+
 // A page kept after another one replaced it: parsed and laid out, ready to show again.
 struct KeptPage {
   std::string markup;
@@ -17,6 +25,7 @@ struct KeptPage {
   std::vector<LinkBox> links;
   int width = 0, height = 0;
   int laidWidth = -1, laidHeight = -1;
+  std::vector<Measure> measures;
 };
 
 struct Page::Impl {
@@ -28,6 +37,9 @@ struct Page::Impl {
   int height = 0;
   // The view size the document was last laid out for; -1 when it was not.
   int laidWidth = -1, laidHeight = -1;
+  // The sizes the document had at every view size it was laid out for since it or its pictures
+  // last changed: a view trying a width it tried before needs no layout to learn the height.
+  std::vector<Measure> measures;
   // Pages shown before, most recent first. Only pages without pictures are kept: their documents
   // depend on nothing but their markup and the view's size.
   std::list<KeptPage> kept;
@@ -79,7 +91,8 @@ void Page::Impl::CollectLinks() {
 // The shown page goes to the front of the kept ones when it has no pictures.
 void Page::Impl::KeepCurrent() {
   if (!document || !container.requests.empty() || markup.size() > kKeptBytes) return;
-  kept.push_front({std::move(markup), std::move(document), std::move(links), width, height, laidWidth, laidHeight});
+  kept.push_front({std::move(markup), std::move(document), std::move(links), width, height, laidWidth, laidHeight,
+                   std::move(measures)});
   size_t bytes = 0;
   size_t count = 0;
   for (auto it = kept.begin(); it != kept.end(); ++it) {
@@ -102,6 +115,7 @@ bool Page::Impl::TakeKept(const std::string& wanted) {
   height = it->height;
   laidWidth = it->laidWidth;
   laidHeight = it->laidHeight;
+  measures = std::move(it->measures);
   kept.erase(it);
   return true;
 }
@@ -130,6 +144,7 @@ void Page::Clear() {
   impl_->links.clear();
   impl_->width = impl_->height = 0;
   impl_->laidWidth = impl_->laidHeight = -1;
+  impl_->measures.clear();
 }
 
 bool Page::Loaded() const { return impl_->document != nullptr; }
@@ -139,12 +154,14 @@ const std::vector<std::string>& Page::ImageRequests() const { return impl_->cont
 void Page::SetImage(const std::string& source, cairo_surface_t* surface, int width, int height) {
   impl_->container.SetPicture(source, surface, width, height);
   impl_->laidWidth = impl_->laidHeight = -1;  // the picture's box changes the layout
+  impl_->measures.clear();
 }
 
 void Page::SetShrink(bool on) {
   if (impl_->container.shrink == on) return;
   impl_->container.shrink = on;
   impl_->laidWidth = impl_->laidHeight = -1;
+  impl_->measures.clear();
 }
 
 void Page::SetDrawSpaces(bool on) { impl_->container.drawSpaces = on; }
@@ -162,6 +179,18 @@ void Page::Layout(int viewWidth, int viewHeight) {
   impl_->width = std::max(impl_->document->width(), 0);
   impl_->height = std::max(impl_->document->height(), 0);
   impl_->CollectLinks();
+  std::vector<Measure>& measures = impl_->measures;
+  if (measures.size() >= kKeptMeasures) measures.erase(measures.begin());
+  measures.push_back({c.viewWidth, c.viewHeight, impl_->width, impl_->height});
+}
+
+int Page::HeightAt(int viewWidth, int viewHeight) {
+  viewWidth = std::max(0, viewWidth);
+  viewHeight = std::max(0, viewHeight);
+  for (const Measure& m : impl_->measures)
+    if (m.viewWidth == viewWidth && m.viewHeight == viewHeight) return m.height;
+  Layout(viewWidth, viewHeight);
+  return Height();
 }
 
 int Page::Width() const { return impl_->width; }

@@ -50,6 +50,10 @@ class Page {
   void Layout(int viewWidth, int viewHeight);
   int Width() const;
   int Height() const;
+  // The page's height laid out for a view of that size, without laying it out again when it was
+  // laid out for that size before (and neither it nor its pictures changed since). The page may
+  // be left laid out for that size or as it was: call Layout for the size to show.
+  int HeightAt(int viewWidth, int viewHeight);
   // Paints the view's area (0, 0, width, height) with the page scrolled by scrollY; nothing is
   // drawn outside that area.
   void Paint(cairo_t* cr, int scrollY, int width, int height);

@@ -103,16 +103,10 @@ void Relayout(HtmlView* v, bool keepScroll) {
     int full = rc.right + (had ? qx::kScrollBarWidth : 0);
     int narrow = full - qx::kScrollBarWidth;
     bool barFits = full > 2 * qx::kScrollBarWidth;
-    bool need = false;
-    if (v->neededBar && barFits) {
-      v->page.Layout(narrow, height);
-      need = v->page.Height() > height;
-    }
-    if (!need) {
-      v->page.Layout(full, height);
-      need = v->page.Height() > height && barFits;
-      if (need) v->page.Layout(narrow, height);
-    }
+    // A kept page remembers its heights at both widths, so showing it again lays nothing out.
+    bool need = v->neededBar && barFits && v->page.HeightAt(narrow, height) > height;
+    if (!need) need = v->page.HeightAt(full, height) > height && barFits;
+    v->page.Layout(need ? narrow : full, height);
     v->neededBar = need;
     SetScrollBarShown(v, need);
   }
