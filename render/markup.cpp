@@ -1,8 +1,11 @@
 // Inline markup helpers; see markup.h.
 #include "render/markup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,58 @@ void ConvertPairs(std::wstring& text, const wchar_t* open, const wchar_t* close,
   }
 }
 
+// The font form in one pass, for tags that cannot be found in, or across an edge of, the font
+// elements (the real pairs): then no tag is ever found overlapping an inserted element, and the
+// result is what ConvertPairs gives. The text is read once; the closing tags already paired wait,
+// in increasing order, to be written as closing elements when the copy reaches them.
+void ConvertFontPairsOnePass(std::wstring& text, const std::wstring& openTag, const std::wstring& closeTag) {
+  const std::wstring_view element = kMarkupFontOpen, endElement = kMarkupFontClose;
+  std::wstring src = std::move(text);  // special characters are mapped here in place
+  const size_t n = src.size();
+  std::vector<size_t> paired;          // positions in src of the closing tags paired so far
+  size_t nextPaired = 0;               // the first of them not yet written
+  // The first occurrence of `tag` at or after `from` lying outside every paired closing tag.
+  auto find = [&](const std::wstring& tag, size_t from) {
+    for (size_t i = nextPaired; i <= paired.size(); i++) {
+      size_t end = i < paired.size() ? paired[i] : n;
+      if (end < from) continue;
+      size_t at = std::wstring_view(src).substr(0, end).find(tag, from);
+      if (at != std::wstring_view::npos) return at;
+      if (i < paired.size()) from = std::max(from, paired[i] + closeTag.size());
+    }
+    return std::wstring::npos;
+  };
+  text.clear();
+  text.reserve(n + n / 4);
+  size_t copied = 0;  // src before this is written
+  auto copyTo = [&](size_t end) {
+    while (nextPaired < paired.size() && paired[nextPaired] <= end) {
+      text.append(src, copied, paired[nextPaired] - copied);
+      text += endElement;
+      copied = paired[nextPaired++] + closeTag.size();
+    }
+    text.append(src, copied, end - copied);
+    copied = end;
+  };
+  size_t from = 0;
+  for (;;) {
+    size_t q = find(openTag, from);
+    if (q == std::wstring::npos) break;
+    copyTo(q);
+    text += element;
+    size_t after = q + openTag.size();
+    copied = after;
+    // The character after the tag is mapped, unless a closing element stands there ("<" maps to
+    // itself).
+    bool atPaired = std::binary_search(paired.begin() + long(nextPaired), paired.end(), after);
+    if (after < n && !atPaired) src[after] = MapSpecialChar(src[after]);
+    size_t c = find(closeTag, after);
+    if (c != std::wstring::npos) paired.insert(std::upper_bound(paired.begin() + long(nextPaired), paired.end(), c), c);
+    from = after;
+  }
+  copyTo(n);
+}
+
 }  // namespace
 
 wchar_t MapSpecialChar(wchar_t c) {
@@ -76,13 +131,20 @@ void StripMarkupPair(wchar_t* text, const wchar_t* open, const wchar_t* close) {
 }
 
 void FontMarkupPair(std::wstring& text, const wchar_t* open, const wchar_t* close) {
-  ConvertPairs(text, open, close, true);
+  if (!open || !*open) return;
+  const std::wstring openTag = open, closeTag = close ? close : L"";
+  const std::wstring element = kMarkupFontOpen, endElement = kMarkupFontClose;
+  if (Interacts(openTag, element) || Interacts(openTag, endElement) || Interacts(closeTag, endElement) ||
+      MapSpecialChar(endElement[0]) != endElement[0])
+    ConvertPairs(text, open, close, true);
+  else
+    ConvertFontPairsOnePass(text, openTag, closeTag);
 }
 
 bool FontMarkupPair(wchar_t* text, size_t capacity, const wchar_t* open, const wchar_t* close) {
   if (!text) return false;
   std::wstring work(text);
-  ConvertPairs(work, open, close, true);
+  FontMarkupPair(work, open, close);
   if (work.size() + 1 > capacity) return false;
   wmemcpy(text, work.c_str(), work.size() + 1);
   return true;

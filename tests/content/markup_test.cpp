@@ -96,6 +96,54 @@ TEST(Markup, UnusualTagsEndAndNeverGrowTheStrippedText) {
   EXPECT_EQ(s, L"\x03B1\x03B1");
 }
 
+// The font form as a sequence of steps, each on the whole text: the first opening tag at or after
+// the search point is replaced, the character after it mapped, and the first closing tag after
+// it replaced. What the helper gives must equal it for any text and tags.
+std::wstring FontFormStepByStep(std::wstring text, const std::wstring& open, const std::wstring& close) {
+  if (open.empty()) return text;
+  size_t from = 0;
+  for (int guard = 0; guard < 10000; guard++) {
+    size_t q = text.find(open, from);
+    if (q == std::wstring::npos) return text;
+    std::wstring after = text.substr(q + open.size());
+    if (!after.empty()) after[0] = MapSpecialChar(after[0]);
+    size_t c = after.find(close);
+    if (c != std::wstring::npos) after.replace(c, close.size(), E);
+    text = text.substr(0, q) + F + after;
+    from = q + F.size();
+  }
+  ADD_FAILURE() << "the steps did not end";
+  return text;
+}
+
+TEST(Markup, FontFormMatchesTheStepByStepForm) {
+  // Short texts over the letters of the tags, with the real pairs, pairs whose tags overlap each
+  // other or begin with a code letter, and an empty closing tag.
+  const std::pair<std::wstring, std::wstring> pairs[] = {{L"<fg>", L"</fg>"}, {L"<sub>", L"</sub>"}, {L"fg", L"g"},
+                                                         {L"ab", L"b"},       {L"x", L""},          {L"gs", L"<s"},
+                                                         {L"u", L"su"}};
+  const std::wstring letters = L"<>/fgabsux ";
+  unsigned seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (const auto& [open, close] : pairs)
+    for (int round = 0; round < 3000; round++) {
+      std::wstring text;
+      for (unsigned i = 0, n = next() % 24; i < n; i++) {
+        if (next() % 5 == 0) text += next() % 2 ? open : close;
+        else text += letters[next() % letters.size()];
+      }
+      std::wstring got = text;
+      FontMarkupPair(got, open.c_str(), close.c_str());
+      ASSERT_EQ(got, FontFormStepByStep(text, open, close)) << "text " << text << " open " << open << " close " << close;
+    }
+  // Many pairs in a long text (the form is used on sections of many kilobytes).
+  std::wstring text;
+  for (int i = 0; i < 3000; i++) text += i % 7 ? L"<fg>m</fg>g and " : L"</fg> <fg>b<fg>a ";
+  std::wstring got = text;
+  FontMarkupPair(got, L"<fg>", L"</fg>");
+  EXPECT_EQ(got, FontFormStepByStep(text, L"<fg>", L"</fg>"));
+}
+
 TEST(Markup, SpecialCharacterTable) {
   const std::pair<wchar_t, wchar_t> table[] = {{L'a', 0x03B1}, {L'b', 0x03B2}, {L'g', 0x03B3}, {L'd', 0x03B4},
                                                {L'm', 0x03BC}, {L'e', 0x00E9}, {L'o', 0x00F6}, {L'A', 0x00C5},
