@@ -14,7 +14,9 @@
 //   eleven records of the new page.
 // - A tap on a test row to the composed screen showing its monograph, whose Description is about
 //   20 KB. Floor: the records that tap reads (the Main Index entry, and the test record three
-//   times: for the test list, the history's name and the monograph).
+//   times: for the test list, the history's name and the monograph). A second floor, the HTML
+//   view's page alone parsing, laying out and painting the same markup at the view's size, is
+//   reported as "page_floor_us" and "page_ratio".
 // - The body-system window opened by a tap on the More list's first row, to the composed screen.
 //   Floor: every system record (the drop-down list), the first system's record and its test rows.
 // - Another body system chosen by a tap on its row of the drop-down list. Floor: that system's
@@ -286,6 +288,8 @@ size_t ViewHtmlLength() {
   return end == std::string::npos ? 0 : end - html;
 }
 
+std::string ViewMarkup();
+
 void BM_TapTestRowToMonograph(benchmark::State& state) {
   const BenchContent& content = SynthBenchContent();
   const BenchEntry& entry = content.bigSection;
@@ -295,6 +299,10 @@ void BM_TapTestRowToMonograph(benchmark::State& state) {
   constexpr int kDescription = 7;
   Tally tally;
   bool checked = false;
+  std::string markup;  // the page the view shows, for the second floor
+  RECT view = {};
+  cairo_surface_t* surface = nullptr;
+  double pageFloor = 0;
   for (auto _ : state) {
     GoHomeNow();
     if (!ShowEntryFirst(entry)) {
@@ -324,9 +332,30 @@ void BM_TapTestRowToMonograph(benchmark::State& state) {
         state.SkipWithError("the monograph's view does not hold the long section");
         break;
       }
+      markup = ViewMarkup();
+      GetClientRect(g_hwndMonographView, &view);
+      surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.right, view.bottom);
     }
+    // The second floor: the HTML view's page alone, a new one, given the same markup, laid out at
+    // the view's size and painted.
+    cairo_t* cr = cairo_create(surface);
+    auto t2 = Stamp::Now();
+    {
+      qx::html::Page page;
+      page.Load(markup);
+      page.Layout(view.right, view.bottom);
+      page.Paint(cr, 0, view.right, view.bottom);
+      cairo_surface_flush(surface);
+    }
+    pageFloor += Since(t2).cpu;
+    cairo_destroy(cr);
   }
   tally.Report(state);
+  if (state.iterations() && pageFloor > 0) {
+    state.counters["page_floor_us"] = pageFloor / double(state.iterations()) * 1e6;
+    state.counters["page_ratio"] = tally.ours.cpu / pageFloor;
+  }
+  if (surface) cairo_surface_destroy(surface);
   state.counters["section_bytes"] = double(content.bigSectionBytes);
   QxTestReset();
 }

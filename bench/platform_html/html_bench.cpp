@@ -1,4 +1,4 @@
-// Laying out and painting a page in the HTML view (clear, the page in one DTM_ADDTEXTW,
+// Laying out and painting a page in a new HTML view (the page in one DTM_ADDTEXTW,
 // DTM_ENDOFSOURCE, the paint of the 240-pixel-wide view), against the floor of shaping the same
 // words with pango alone, each word once, in the same font. Both are timed (processor time of
 // the thread) in the same run, alternately, and reported with their ratio (counter "ratio"). Pages: about 20 KB of monograph
@@ -63,8 +63,11 @@ std::vector<std::string> WordsOf(const std::wstring& page) {
 void Run(benchmark::State& state, const std::wstring& page) {
   QxTestReset();
   InitHTMLControl(nullptr);
-  HWND view = CreateWindowExW(0, DISPLAYCLASS, L"", WS_POPUP | WS_VISIBLE, 0, qx::kWorkTop, 240, qx::kWorkHeight,
-                              nullptr, nullptr, nullptr, nullptr);
+  auto newView = [] {
+    return CreateWindowExW(0, DISPLAYCLASS, L"", WS_POPUP | WS_VISIBLE, 0, qx::kWorkTop, 240, qx::kWorkHeight, nullptr,
+                           nullptr, nullptr, nullptr);
+  };
+  HWND view = newView();
   auto show = [&] {
     SendMessageW(view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     SendMessageW(view, DTM_ADDTEXTW, FALSE, reinterpret_cast<LPARAM>(page.c_str()));
@@ -94,6 +97,10 @@ void Run(benchmark::State& state, const std::wstring& page) {
 
   double viewSeconds = 0, floorSeconds = 0;
   for (auto _ : state) {
+    // A view keeps the pages it showed: a new one each time, so that every page is laid out anew
+    // (the fonts and the widths of words they measured stay, as in the program).
+    DestroyWindow(view);
+    view = newView();
     double t = Seconds(show);
     floorSeconds += Seconds(shapeWords);
     viewSeconds += t;
