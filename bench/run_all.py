@@ -5,7 +5,8 @@
 
 Every Google Benchmark program of BUILD_DIR/bin (bench_* and platform_core_bench) runs with
 --benchmark_repetitions=N; the whole scripted run (bench/app/scripted_run.py) runs once with
---rounds rounds. The report holds, for each benchmark, the min and median over the repetitions of
+--rounds rounds; the whole-process start-up (bench/startup/startup_bench.py) runs headless and, when
+Xvfb is installed, in a window. The report holds, for each benchmark, the min and median over the repetitions of
 its time (real and processor, in its own unit) and of each counter; where a benchmark measures a
 floor in the same run, its counters `ratio` (ours / floor, processor time) and `wall_ratio` are
 among them, and `floor_ratio` repeats the median ratio at the top level. Benchmarks are not part of
@@ -15,6 +16,7 @@ import argparse
 import glob
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -58,7 +60,7 @@ def main():
     programs = sorted(glob.glob(os.path.join(bindir, "bench_*")) + glob.glob(os.path.join(bindir, "*_bench")))
     if not programs:
         sys.exit("run_all: no benchmark programs in %s (build the optimised tree first)" % bindir)
-    report = {"benchmarks": {}, "scripted_run": None}
+    report = {"benchmarks": {}, "scripted_run": None, "startup": None}
     for program in programs:
         name = os.path.basename(program)
         print("running %s" % name, file=sys.stderr)
@@ -67,6 +69,16 @@ def main():
     scripted = subprocess.run([sys.executable, os.path.join(HERE, "app", "scripted_run.py"), bindir,
                                "--rounds", str(args.rounds)], check=True, stdout=subprocess.PIPE, text=True)
     report["scripted_run"] = json.loads(scripted.stdout)
+    # Whole-process start-up to the first frame, headless and in an SDL window under Xvfb.
+    report["startup"] = {}
+    for mode, flags in (("headless", []), ("window", ["--window"])):
+        if mode == "window" and not shutil.which("Xvfb"):
+            print("no Xvfb: the windowed start-up is left out", file=sys.stderr)
+            continue
+        print("running the %s start-up" % mode, file=sys.stderr)
+        startup = subprocess.run([sys.executable, os.path.join(HERE, "startup", "startup_bench.py"), bindir] + flags,
+                                 check=True, stdout=subprocess.PIPE, text=True)
+        report["startup"][mode] = json.loads(startup.stdout)
     with open(args.out, "w") as f:
         json.dump(report, f, indent=2)
         f.write("\n")
