@@ -49,6 +49,7 @@
 #include "monograph/monograph.h"
 #include "shell/history_window.h"
 #include "navigation/sections.h"
+#include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "platform/htmlview/html_page.h"
 #include "platform/internal.h"
@@ -223,7 +224,12 @@ void BM_TypedCharacterToPage(benchmark::State& state) {
     benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", t.reads.page));
     tally.Add(state, ours, Since(t1));
     visited += t.reads.visited.size() + t.reads.page.size();
-    if (GetScrollPos(LookupScroll(), SB_CTL) != t.reads.first) {
+    // The search sets the position to the found entry's 0-based index, which the scroll bar
+    // keeps inside its range (it starts at 1).
+    SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(LookupScroll(), SB_CTL, &si);
+    int lastPos = si.nMax - std::max(int(si.nPage), 1) + 1;
+    if (GetScrollPos(LookupScroll(), SB_CTL) != std::clamp(t.reads.first, si.nMin, std::max(si.nMin, lastPos))) {
       state.SkipWithError("the page is not where the search should have put it");
       break;
     }
@@ -713,7 +719,10 @@ void BackOrHome(benchmark::State& state, int command) {
     auto t1 = Stamp::Now();
     LookupDirectly();
     tally.Add(state, ours, Since(t1));
-    GoHomeNow();
+    // The floor closed the monograph by hand, so its trail entry is still there, and Home leaves
+    // the trail alone while the lookup shows: cut the trail to its base entry, as Back leaves it.
+    ResetTrail(1);
+    SetPlaceCode("M");
   }
   tally.Report(state);
   QxTestReset();
