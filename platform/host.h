@@ -14,7 +14,7 @@ typedef int (*QxWinMain)(HINSTANCE inst, HINSTANCE prev, LPWSTR cmdLine, int sho
 
 struct QxOptions {
   bool headless = false;
-  int scale = 0;             // 0: chosen from the display size
+  double scale = 0;          // 1 to 20, whole or not; 0: chosen from the display size
   std::wstring contentDir;   // empty: the content folder rule applies
   std::string script;        // empty: no script; "-": standard input
 };

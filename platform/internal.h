@@ -215,6 +215,28 @@ std::string DumpWindows();
 // A PNG of the device screen, 240 × 320 at any screen scale.
 bool WriteScreenPng(const std::string& path);
 
+// ---- The frame: the screen as the desktop window shows it ----
+// The frame's scale may be a fraction (1.5 fills a 360-pixel-wide screen), but the screen is drawn
+// at whole scales only, where lines and bitmaps fall on pixel edges: at a whole scale the frame is
+// the composed screen itself, pixel for pixel; a fraction is drawn at the whole scale above it
+// (text laid out at that finer size) and reduced to the frame's size with an area filter, so the
+// frame keeps the finer drawing's detail instead of enlarging device pixels.
+constexpr double kMinScale = 1;
+constexpr double kMaxScale = 20;
+// The whole scale the screen is drawn at for a frame at `scale`: the whole number at or above it.
+int DrawingScale(double scale);
+// The frame's size in pixels at `scale`.
+int FrameWidth(double scale);
+int FrameHeight(double scale);
+// The scale of the frame the program shows (1 until set). Setting it sets the screen scale to
+// DrawingScale(scale); setting the screen scale alone makes the frame's scale that whole number.
+void SetFrameScale(double scale);
+double FrameScale();
+// Composes the screen and returns the frame at FrameScale(): a reference the caller destroys.
+cairo_surface_t* ComposeFrame();
+// A PNG of the frame; false when the file cannot be written.
+bool WriteFramePng(const std::string& path);
+
 // ---- Platform life ----
 // Starts a headless platform with no windows; registers the built-in classes.
 void InitPlatform();

@@ -2,6 +2,9 @@
 // z-order (children clipped to their parents' client areas), PNG shots of it, and the window dump.
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/core.h"
 
 namespace qx::core {
@@ -91,19 +94,69 @@ cairo_surface_t* ComposeScreen() {
   return g_screen;
 }
 
+namespace {
+
+// The composed screen, which measures 240 × 320 in its own units whatever its scale, at w × h
+// pixels: each pixel the average of the screen's pixels it covers.
+cairo_surface_t* Reduced(cairo_surface_t* screen, int w, int h) {
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(out);
+  cairo_scale(cr, static_cast<double>(w) / kScreenWidth, static_cast<double>(h) / kScreenHeight);
+  cairo_set_source_surface(cr, screen, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(out);
+  return out;
+}
+
+}  // namespace
+
 bool WriteScreenPng(const std::string& path) {
   cairo_surface_t* screen = ComposeScreen();
   if (ScreenScale() == 1) return cairo_surface_write_to_png(screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
   // A shot is always of the device screen's own pixels: the scaled picture, averaged down.
-  cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreenWidth, kScreenHeight);
-  cairo_t* cr = cairo_create(shot);
-  cairo_set_source_surface(cr, screen, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  cairo_surface_t* shot = Reduced(screen, kScreenWidth, kScreenHeight);
   bool ok = cairo_surface_write_to_png(shot, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(shot);
+  return ok;
+}
+
+// ---- The frame ----
+
+namespace {
+double g_frameScale = 1;
+}  // namespace
+
+int DrawingScale(double scale) { return static_cast<int>(std::ceil(std::clamp(scale, kMinScale, kMaxScale))); }
+
+int FrameWidth(double scale) { return static_cast<int>(std::lround(kScreenWidth * scale)); }
+int FrameHeight(double scale) { return static_cast<int>(std::lround(kScreenHeight * scale)); }
+
+void SetFrameScale(double scale) {
+  g_frameScale = std::clamp(scale, kMinScale, kMaxScale);
+  SetScreenScale(DrawingScale(g_frameScale));
+}
+
+// A screen scale set since (SetScreenScale alone, or the platform started afresh) is the frame's.
+double FrameScale() { return DrawingScale(g_frameScale) == ScreenScale() ? g_frameScale : ScreenScale(); }
+
+cairo_surface_t* ComposeFrame() {
+  cairo_surface_t* screen = ComposeScreen();
+  double scale = FrameScale();
+  int w = FrameWidth(scale), h = FrameHeight(scale);
+  if (cairo_image_surface_get_width(screen) == w && cairo_image_surface_get_height(screen) == h)
+    return cairo_surface_reference(screen);
+  return Reduced(screen, w, h);
+}
+
+bool WriteFramePng(const std::string& path) {
+  cairo_surface_t* frame = ComposeFrame();
+  bool ok = cairo_surface_status(frame) == CAIRO_STATUS_SUCCESS &&
+            cairo_surface_write_to_png(frame, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(frame);
   return ok;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/scale.h"
 #include "platform/host/presenter.h"
 #include "platform/host/script.h"
 #include "platform/internal.h"
@@ -106,11 +107,12 @@ void Help(const char* program) {
       "\n"
       "Options:\n"
       "  --headless       run without a window, for automation and tests\n"
-      "  --scale N        draw the screen N times its size (a whole number from 1 to 20);\n"
-      "                   without it the largest scale that fits the display is chosen\n"
+      "  --scale N        draw the screen N times its size (1 to 20, whole or a fraction\n"
+      "                   such as 1.5); without it the largest step of 0.5 that fits the\n"
+      "                   display is chosen; a headless run draws at N for the frame command\n"
       "  --content DIR    use DIR as the content folder instead of the usual one\n"
       "  --script FILE    run the commands of FILE (- for standard input): tap, key, type,\n"
-      "                   shot, dump, quit\n"
+      "                   shot, frame, dump, quit\n"
       "  -h, --help       show this help and end\n"
       "  --version        show the name and version and end\n");
   if (*g_info.epilogue) std::printf("\n%s", g_info.epilogue);
@@ -231,15 +233,6 @@ void HostIdle() {
   WaitForInput(-1);
 }
 
-bool ParseScale(const char* s, int* out) {
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(s, &end, 10);
-  if (errno != 0 || end == s || *end != '\0' || v < 1 || v > 20) return false;
-  *out = static_cast<int>(v);
-  return true;
-}
-
 }  // namespace
 
 namespace qx {
@@ -291,8 +284,8 @@ int QxRun(int argc, char** argv, QxWinMain winMain) {
       options.headless = true;
     } else if (arg == "--scale" && value) {
       ++i;
-      if (!ParseScale(value, &options.scale)) {
-        std::fprintf(stderr, "%s: --scale needs a whole number from 1 to 20\n", program);
+      if (!qx::ParseScale(value, &options.scale)) {
+        std::fprintf(stderr, "%s: --scale needs a number from 1 to 20 (such as 2 or 1.5)\n", program);
         Usage(stderr, program);
         return 2;
       }
@@ -355,6 +348,9 @@ int QxRun(int argc, char** argv, QxWinMain winMain) {
   qx::InitPlatform();
   // A second copy for the same content folder hands over to the first (FindWindowW finds it).
   qx::EnableSingleInstance();
+  // A headless run draws the screen at the scale asked for, as a window would show it (the frame
+  // command writes that picture); without one it draws the device's own pixels.
+  if (options.headless && options.scale > 0) qx::SetFrameScale(options.scale);
   g_presenter = options.headless ? qx::MakeHeadlessPresenter() : qx::MakeWindowPresenter(options.scale);
   if (!g_presenter) {
     std::fprintf(stderr, "%s: no desktop window could be opened (run with --headless to go without)\n",

@@ -27,10 +27,10 @@ class Presenter {
 
 std::unique_ptr<Presenter> MakeHeadlessPresenter();
 
-// Opens the desktop window showing the device screen at an integer scale (0: the largest that
-// fits the display comfortably). Null, with the reason on standard error, when no window can be
-// opened.
-std::unique_ptr<Presenter> MakeWindowPresenter(int scale);
+// Opens the desktop window showing the device screen at a scale from 1 to 20, whole or not (0: the
+// largest step of 0.5 that fits the display comfortably). Null, with the reason on standard
+// error, when no window can be opened.
+std::unique_ptr<Presenter> MakeWindowPresenter(double scale);
 
 }  // namespace qx
 

@@ -1,16 +1,17 @@
-// The desktop window: an SDL2 window showing the 240 × 320 device screen at an integer scale.
-// The only file of the platform that talks to SDL2.
+// The desktop window: an SDL2 window showing the 240 × 320 device screen at a whole or fractional
+// scale. The only file of the platform that talks to SDL2.
 //
-// The screen is drawn at the window's scale (SetScreenScale: window surfaces and the composed
-// screen hold scale × scale pixels for each device pixel), so text and lines are drawn at that size
-// rather than enlarged. The window surface is filled by the CPU (framebuffer acceleration off):
-// under a software X server the OpenGL path costs about twice the start-up time. Should the window
-// manager give the window more room than asked, the composed screen is enlarged by the whole
-// factor that fits, pixel for pixel.
+// The window shows the frame at its scale (frame.h: the screen drawn at the whole scale at or above
+// it, so text and lines are drawn at that size rather than enlarged, and reduced to a fraction with
+// an area filter). The window surface is filled by the CPU (framebuffer acceleration off): under a
+// software X server the OpenGL path costs about twice the start-up time. Should the window manager
+// give the window more room than asked, the frame is enlarged by the whole factor that fits, pixel
+// for pixel.
 #include <SDL.h>
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host/scale.h"
 #include "platform/host/presenter.h"
 #include "platform/host/script.h"
 #include "platform/internal.h"
@@ -37,7 +39,7 @@ class WindowPresenter : public Presenter {
     SDL_Quit();
   }
 
-  bool Open(int scale) {
+  bool Open(double scale) {
     // The window's class is the program's name, so desktops group its windows and match them to
     // its desktop entry (StartupWMClass).
     const char* name = QxGetProgramInfo().name;
@@ -61,12 +63,12 @@ class WindowPresenter : public Presenter {
     }
     if (scale <= 0) scale = DefaultScale();
     scale_ = scale;
-    SetScreenScale(scale);
+    SetFrameScale(scale);
     pixelsPerDevice_ = scale;
     title_ = ProgramName();
     // Hidden until the first picture is ready, so the window never shows an empty frame.
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FrameWidth(scale),
+                               FrameHeight(scale), SDL_WINDOW_HIDDEN);
     if (!window_) {
       std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
       return false;
@@ -85,10 +87,14 @@ class WindowPresenter : public Presenter {
     }
     SDL_Surface* dst = SDL_GetWindowSurface(window_);
     if (!dst) return;
-    cairo_surface_t* screen = ComposeScreen();
-    if (!screen || cairo_surface_status(screen) != CAIRO_STATUS_SUCCESS) return;
-    cairo_surface_flush(screen);
-    Blit(screen, dst);
+    cairo_surface_t* frame = ComposeFrame();
+    if (!frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) {
+      if (frame) cairo_surface_destroy(frame);
+      return;
+    }
+    cairo_surface_flush(frame);
+    Blit(frame, dst);
+    cairo_surface_destroy(frame);
     SDL_UpdateWindowSurface(window_);
     shownSerial_ = serial;
     dirty_ = false;
@@ -126,7 +132,8 @@ class WindowPresenter : public Presenter {
   bool Headless() const override { return false; }
 
  private:
-  static int DefaultScale() {
+  // The largest step of 0.5 whose window fits in a share of the display's usable area.
+  static double DefaultScale() {
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
       SDL_DisplayMode mode;
@@ -134,9 +141,7 @@ class WindowPresenter : public Presenter {
       bounds.w = mode.w;
       bounds.h = mode.h;
     }
-    int byHeight = static_cast<int>(bounds.h * kDisplayShare) / kScreenHeight;
-    int byWidth = static_cast<int>(bounds.w * kDisplayShare) / kScreenWidth;
-    return std::max(1, std::min(byHeight, byWidth));
+    return FittingScale(bounds.w, bounds.h, kDisplayShare);
   }
 
   // The window icon: the program's 64-pixel icon from the icon theme folder of its installation
@@ -172,13 +177,13 @@ class WindowPresenter : public Presenter {
     return name && *name ? name : "device";
   }
 
-  // Where the device screen lies in the window: the largest whole factor that fits, centred
-  // (a window manager may give the window another size than asked).
+  // Where the frame lies in the window: the largest whole factor that fits, centred (a window
+  // manager may give the window another size than asked).
   void Layout(int windowW, int windowH, int srcW, int srcH) {
     factor_ = std::max(1, std::min(windowW / srcW, windowH / srcH));
     offsetX_ = std::max(0, (windowW - srcW * factor_) / 2);
     offsetY_ = std::max(0, (windowH - srcH * factor_) / 2);
-    pixelsPerDevice_ = std::max(1, srcW / kScreenWidth);
+    pixelsPerDevice_ = static_cast<double>(srcW) / kScreenWidth;
   }
 
   void Blit(cairo_surface_t* screen, SDL_Surface* dst) {
@@ -229,11 +234,12 @@ class WindowPresenter : public Presenter {
     if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
   }
 
-  // A window given less room than asked draws the screen at the largest scale that fits, never
-  // above the one asked for (a larger window shows that one enlarged).
+  // A window given less room than asked shows the frame at the largest step of 0.5 that fits,
+  // never above the scale asked for (a larger window shows that one enlarged).
   void FitScale(int windowW, int windowH) {
-    int fit = std::max(1, std::min({scale_, windowW / kScreenWidth, windowH / kScreenHeight}));
-    if (fit != ScreenScale()) SetScreenScale(fit);
+    double fit = scale_;
+    if (FrameWidth(fit) > windowW || FrameHeight(fit) > windowH) fit = std::min(scale_, FittingScale(windowW, windowH, 1));
+    if (fit != FrameScale()) SetFrameScale(fit);
   }
 
   // The window title follows the navigation bar: the active window's title, a message box's
@@ -255,9 +261,9 @@ class WindowPresenter : public Presenter {
   }
 
   void ToDevice(int wx, int wy, int* dx, int* dy) const {
-    int per = factor_ * pixelsPerDevice_;
-    int x = (wx - offsetX_) / per;
-    int y = (wy - offsetY_) / per;
+    double per = factor_ * pixelsPerDevice_;
+    int x = static_cast<int>(std::floor((wx - offsetX_) / per));
+    int y = static_cast<int>(std::floor((wy - offsetY_) / per));
     *dx = std::clamp(x, 0, kScreenWidth - 1);
     *dy = std::clamp(y, 0, kScreenHeight - 1);
   }
@@ -356,8 +362,9 @@ class WindowPresenter : public Presenter {
   }
 
   SDL_Window* window_ = nullptr;
-  int scale_ = 1;
-  int factor_ = 1, offsetX_ = 0, offsetY_ = 0, pixelsPerDevice_ = 1;
+  double scale_ = 1;
+  int factor_ = 1, offsetX_ = 0, offsetY_ = 0;
+  double pixelsPerDevice_ = 1;  // frame pixels per device pixel
   unsigned long shownSerial_ = 0;
   bool shown_ = false;
   bool dirty_ = true;
@@ -368,7 +375,7 @@ class WindowPresenter : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeWindowPresenter(int scale) {
+std::unique_ptr<Presenter> MakeWindowPresenter(double scale) {
   auto presenter = std::make_unique<WindowPresenter>();
   if (!presenter->Open(scale)) return nullptr;
   return presenter;

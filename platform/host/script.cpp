@@ -224,13 +224,13 @@ bool ParseScriptLine(const std::string& rawLine, std::vector<ScriptStep>* steps,
     for (wchar_t ch : WideFromUtf8(rest)) TypedCharSteps(ch, steps);
     return true;
   }
-  if (cmd == "shot") {
+  if (cmd == "shot" || cmd == "frame") {
     if (Trim(rest).empty()) {
-      *error = "shot needs a file name";
+      *error = cmd + " needs a file name";
       return false;
     }
     ScriptStep step;
-    step.kind = ScriptStep::kShot;
+    step.kind = cmd == "shot" ? ScriptStep::kShot : ScriptStep::kFrame;
     step.path = Trim(rest);
     steps->push_back(step);
     return true;
@@ -276,6 +276,12 @@ bool RunScriptStep(const ScriptStep& step) {
     case ScriptStep::kShot:
       if (!WriteScreenPng(step.path)) {
         std::fprintf(stderr, "shot: cannot write %s\n", step.path.c_str());
+        return false;
+      }
+      return true;
+    case ScriptStep::kFrame:
+      if (!WriteFramePng(step.path)) {
+        std::fprintf(stderr, "frame: cannot write %s\n", step.path.c_str());
         return false;
       }
       return true;

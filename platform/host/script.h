@@ -14,13 +14,13 @@ namespace qx {
 // stylus-up, typed text one character a step); every step is run only after all the messages the
 // previous one produced have been handled.
 struct ScriptStep {
-  enum Kind { kDown, kUp, kKeyDown, kKeyUp, kChar, kShot, kDump, kQuit, kPause, kProgram };
+  enum Kind { kDown, kUp, kKeyDown, kKeyUp, kChar, kShot, kFrame, kDump, kQuit, kPause, kProgram };
   Kind kind = kDown;
   int x = 0, y = 0;           // kDown, kUp: device-screen point
   UINT vk = 0;                // kKeyDown, kKeyUp
   bool ctrl = false, shift = false;
   wchar_t ch = 0;             // kChar
-  std::string path;           // kShot (required), kDump (empty: standard output); kProgram: the command
+  std::string path;           // kShot, kFrame (required), kDump (empty: standard output); kProgram: the command
   std::string text;           // kProgram: the rest of the line
   int ms = 0;                 // kPause: how long the stylus stays down
 };
@@ -38,7 +38,7 @@ bool KeyNameSteps(const std::string& name, std::vector<ScriptStep>* steps);
 // The steps that type one character.
 void TypedCharSteps(wchar_t ch, std::vector<ScriptStep>* steps);
 
-// Runs one step. Returns false when a shot or dump could not be written (reason on standard
+// Runs one step. Returns false when a shot, frame or dump could not be written (reason on standard
 // error). kQuit is not run here: the caller decides how a run ends.
 bool RunScriptStep(const ScriptStep& step);
 

@@ -312,6 +312,9 @@ def case_headless(demo, work):
 def case_cli(demo, work):
     for args, what in [(["--bogus"], "unknown flag"), (["--scale", "0", "--headless"], "scale 0"),
                        (["--scale", "x", "--headless"], "scale not a number"),
+                       (["--scale", "0.5", "--headless"], "scale below 1"),
+                       (["--scale", "20.5", "--headless"], "scale above 20"),
+                       (["--scale", "1.5x", "--headless"], "scale with trailing letters"),
                        (["--headless", "--script"], "script without a file"),
                        (["--headless", "--script", os.path.join(work, "missing.txt")], "missing script file"),
                        (["--headless", "--script", work], "script is a folder")]:
@@ -344,6 +347,23 @@ def case_cli(demo, work):
           "quit stops before the next line")
     p = run(demo, ["--headless", "--script", "-"], "dump\n", cwd=work, timeout=30)
     check(p.returncode == 0, "the end of the script ends the run with status 0")
+
+    # A fractional scale: a headless run draws the frame the window would show, 1.5 times the
+    # device screen; shots, the dump and tap coordinates stay in device pixels.
+    script = "tap %d %d\nframe %s\nshot %s\ndump %s\n"
+    d, lay = read_layout(demo, work)
+    ex, ey = centre(lay.edit)
+    out = {}
+    for scale in (None, "1.5"):
+        names = [os.path.join(work, "%s-%s" % (scale, n)) for n in ("frame.png", "shot.png", "dump.json")]
+        args = ["--headless", "--script", "-"] + (["--scale", scale] if scale else [])
+        p = run(demo, args, script % ((ex, ey) + tuple(names)), cwd=work, timeout=30)
+        check(p.returncode == 0, "a headless run at scale %s ends with status 0: %s" % (scale, p.stderr))
+        out[scale] = [read_png(names[0]), read_png(names[1]), load(names[2])]
+    check(out[None][0][:2] == (240, 320), "without a scale the frame is the device screen")
+    check(out["1.5"][0][:2] == (360, 480), "at 1.5 the frame is 360 x 480: %r" % (out["1.5"][0][:2],))
+    check(out["1.5"][1][:2] == (240, 320), "at 1.5 a shot is still of the device screen")
+    check(out["1.5"][2] == out[None][2], "at 1.5 the dump (the tap into the edit box included) is unchanged")
 
     # Headless without a script: start-up only, then the run ends.
     p = run(demo, ["--headless"], cwd=work, timeout=30)
@@ -410,7 +430,9 @@ def case_window(demo, work):
     try:
         # Leaks are checked in the window too (lsan.supp names the libraries' own).
         env = sanitizer_env(with_asan_options(dict(os.environ, DISPLAY=display), "detect_leaks=1"))
-        scale = 2
+        # A fractional scale (the application's window case runs at a whole one): the window is
+        # the frame, and its pixels map back to device pixels.
+        scale = 1.5
         t0 = time.monotonic()
         app = subprocess.Popen([demo, "--scale", str(scale), "--script", "-"], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, env=env, cwd=work, text=True)
@@ -427,11 +449,11 @@ def case_window(demo, work):
         print("window on screen %.0f ms after start" % (started * 1000))
         geo = dict(line.split("=") for line in xdo(env, "getwindowgeometry", "--shell", wid).stdout.split())
         check((int(geo["WIDTH"]), int(geo["HEIGHT"])) == (240 * scale, 320 * scale),
-              "window is the device screen times %d: %sx%s" % (scale, geo["WIDTH"], geo["HEIGHT"]))
+              "window is the device screen times %g: %sx%s" % (scale, geo["WIDTH"], geo["HEIGHT"]))
         xdo(env, "windowfocus", "--sync", wid)
 
         def tap(x, y):
-            xdo(env, "mousemove", "--window", wid, x * scale + scale // 2, y * scale + scale // 2)
+            xdo(env, "mousemove", "--window", wid, int((x + 0.5) * scale), int((y + 0.5) * scale))
             xdo(env, "click", "1")
 
         def command(line):

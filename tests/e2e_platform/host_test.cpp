@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host/scale.h"
 #include "platform/host/script.h"
 #include "platform/internal.h"
 #include "platform/testing.h"
@@ -29,6 +30,7 @@ std::string Describe(const std::vector<qx::ScriptStep>& steps) {
       case qx::ScriptStep::kKeyUp: out += "R" + std::to_string(s.vk); break;
       case qx::ScriptStep::kChar: out += "C" + std::to_string(static_cast<unsigned>(s.ch)); break;
       case qx::ScriptStep::kShot: out += "S" + s.path; break;
+      case qx::ScriptStep::kFrame: out += "F" + s.path; break;
       case qx::ScriptStep::kDump: out += "P" + s.path; break;
       case qx::ScriptStep::kQuit: out += "Q"; break;
       case qx::ScriptStep::kPause: out += "W" + std::to_string(s.ms); break;
@@ -89,6 +91,8 @@ TEST(ScriptLine, CommandsBecomeSteps) {
       {"type a\xff" "b", "C97 C65533 C98"},  // malformed UTF-8
       {"shot /tmp/a b.png", "S/tmp/a b.png"},
       {"shot", nullptr},
+      {"frame big.png", "Fbig.png"},
+      {"frame", nullptr},
       {"dump", "P"},
       {"dump out.json", "Pout.json"},
       {"quit", "Q"},
@@ -151,6 +155,43 @@ class Driver : public ::testing::Test {
   void SetUp() override { QxTestReset(); }
   void TearDown() override { qx::ResetPlatform(); }
 };
+
+TEST(Scale, CommandLineValues) {
+  struct Case {
+    const char* text;
+    double scale;  // 0: refused
+  } cases[] = {{"1", 1},     {"2", 2},    {"20", 20},   {"1.5", 1.5}, {"2.25", 2.25}, {"20.0", 20},
+               {"0", 0},     {"0.5", 0},  {"20.5", 0},  {"21", 0},    {"-2", 0},      {"1.", 0},
+               {".5", 0},    {"1.5x", 0}, {"abc", 0},   {"", 0},      {" 2", 0},      {"1e1", 0},
+               {"1,5", 0},   {"nan", 0},  {"inf", 0},   {"0x2", 0},   {"1.2.3", 0}};
+  for (const Case& c : cases) {
+    double got = 0;
+    EXPECT_EQ(qx::ParseScale(c.text, &got), c.scale > 0) << c.text;
+    if (c.scale > 0) {
+      EXPECT_EQ(got, c.scale) << c.text;
+    }
+  }
+}
+
+TEST(Scale, WithoutOneTheLargestHalfStepThatFitsTheDisplay) {
+  struct Case {
+    int width, height;
+    double scale;
+  } cases[] = {
+      {1920, 1050, 2.5},  // a full-HD desktop less its panel: 2.5 × 320 = 800 of 892 high
+      {1366, 728, 1.5},   // a small laptop
+      {800, 600, 1.5},
+      {2560, 1400, 3.5},
+      {3840, 2100, 5.5},
+      {640, 480, 1},
+      {360, 640, 1},      // a phone held upright: 1.5 × 240 is more than 85 % of 360
+      {200, 150, 1},      // smaller than the device screen: never below 1
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(qx::FittingScale(c.width, c.height, 0.85), c.scale) << c.width << " x " << c.height;
+  // The whole window area: a 360-pixel-wide screen takes 1.5 exactly.
+  EXPECT_EQ(qx::FittingScale(360, 480, 1), 1.5);
+}
 
 TEST_F(Driver, AMessageBoxTakesQueuedInputAndIsRecorded) {
   HWND owner = MakeOwner();

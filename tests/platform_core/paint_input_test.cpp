@@ -1,4 +1,7 @@
 // Painting only when idle, window surfaces and the composed screen, stylus routing and the dump.
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/testing.h"
 #include "tests/platform_core/core_fixture.h"
 
@@ -269,9 +272,9 @@ struct Picture {
   uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-Picture Compose() {
-  qx::PumpPending();
-  cairo_surface_t* s = qx::ComposeScreen();
+// The pixels of a surface (the composed screen, a frame, a picture enlarged from another).
+Picture PictureOf(cairo_surface_t* s) {
+  cairo_surface_flush(s);
   Picture p;
   p.width = cairo_image_surface_get_width(s);
   p.height = cairo_image_surface_get_height(s);
@@ -280,6 +283,11 @@ Picture Compose() {
     for (int x = 0; x < p.width; ++x) p.pixels.push_back(row[x] & 0xFFFFFF);
   }
   return p;
+}
+
+Picture Compose() {
+  qx::PumpPending();
+  return PictureOf(qx::ComposeScreen());
 }
 
 // Whether the device-screen rectangle r of `big` (drawn at scale n) is `small` enlarged pixel for pixel.
@@ -302,12 +310,11 @@ bool SamePixels(const Picture& p, int n, const RECT& a, const RECT& b) {
   return true;
 }
 
-TEST_F(CoreTest, AtAScreenScaleTextIsDrawnFinerWhileShapesAndTheDumpStayTheSame) {
-  HWND main = Top();
+// The main window titled, and the pane (10, 10, 200 × 120 in it) drawn with a filled box and an
+// outlined one, and a line of text beneath them.
+void DrawScaleSample(HWND main, HWND pane) {
   SetWindowTextW(main, L"Scale");
-  // A window with a filled box and an outlined one, and a line of text beneath them.
-  HWND pane = Child(main, 1, 10, 10, 200, 120);
-  Hook() = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT*) {
+  Hook() = [pane](HWND h, UINT msg, WPARAM, LPARAM, LRESULT*) {
     if (h != pane || msg != WM_PAINT) return false;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
@@ -320,6 +327,12 @@ TEST_F(CoreTest, AtAScreenScaleTextIsDrawnFinerWhileShapesAndTheDumpStayTheSame)
     EndPaint(h, &ps);
     return true;
   };
+}
+
+TEST_F(CoreTest, AtAScreenScaleTextIsDrawnFinerWhileShapesAndTheDumpStayTheSame) {
+  HWND main = Top();
+  HWND pane = Child(main, 1, 10, 10, 200, 120);
+  DrawScaleSample(main, pane);
   // Device-screen rectangles of the boxes (pane at 10, 36) and of the text.
   const RECT boxes{20, 46, 141, 76};
   const RECT text{20, 96, 170, 116};
@@ -371,6 +384,91 @@ TEST_F(CoreTest, AtAScreenScaleTextIsDrawnFinerWhileShapesAndTheDumpStayTheSame)
   qx::SetScreenScale(1);
   Picture again = Compose();
   EXPECT_EQ(again.pixels, one.pixels);
+}
+
+Picture Frame() {
+  qx::PumpPending();
+  cairo_surface_t* frame = qx::ComposeFrame();
+  Picture p = PictureOf(frame);
+  cairo_surface_destroy(frame);
+  return p;
+}
+
+// `small` enlarged to w × h through a filter.
+Picture Enlarged(const Picture& small, int w, int h, cairo_filter_t filter) {
+  cairo_surface_t* from = cairo_image_surface_create(CAIRO_FORMAT_RGB24, small.width, small.height);
+  cairo_surface_flush(from);
+  for (int y = 0; y < small.height; ++y)
+    memcpy(cairo_image_surface_get_data(from) + size_t(y) * cairo_image_surface_get_stride(from),
+           &small.pixels[size_t(y) * small.width], size_t(small.width) * 4);
+  cairo_surface_mark_dirty(from);
+  cairo_surface_t* to = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(to);
+  cairo_scale(cr, double(w) / small.width, double(h) / small.height);
+  cairo_set_source_surface(cr, from, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), filter);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  Picture p = PictureOf(to);
+  cairo_surface_destroy(to);
+  cairo_surface_destroy(from);
+  return p;
+}
+
+// How sharp the rectangle r (in the picture's pixels) is: the summed difference in green between
+// neighbouring pixels, across and down.
+long Edges(const Picture& p, const RECT& r) {
+  long sum = 0;
+  for (int y = r.top; y < r.bottom - 1; ++y)
+    for (int x = r.left; x < r.right - 1; ++x) {
+      int g = int(p.At(x, y) >> 8 & 0xFF);
+      sum += std::abs(g - int(p.At(x + 1, y) >> 8 & 0xFF)) + std::abs(g - int(p.At(x, y + 1) >> 8 & 0xFF));
+    }
+  return sum;
+}
+
+bool SameRect(const Picture& a, const Picture& b, const RECT& r) {
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (a.At(x, y) != b.At(x, y)) return false;
+  return true;
+}
+
+TEST_F(CoreTest, AFractionalFrameIsTheFinerDrawingReducedNotTheScreenEnlarged) {
+  HWND main = Top();
+  DrawScaleSample(main, Child(main, 1, 10, 10, 200, 120));
+  Picture one = Frame();
+  ASSERT_EQ(one.width, 240);
+  EXPECT_EQ(one.pixels, Compose().pixels) << "at 1 the frame is the screen";
+  std::string dump = qx::DumpWindows();
+
+  qx::SetFrameScale(1.5);
+  EXPECT_EQ(qx::FrameScale(), 1.5);
+  EXPECT_EQ(qx::ScreenScale(), 2) << "drawn at the whole scale above";
+  Picture frame = Frame();
+  ASSERT_EQ(frame.width, 360);
+  ASSERT_EQ(frame.height, 480);
+  EXPECT_EQ(qx::DumpWindows(), dump) << "windows keep their device coordinates";
+  EXPECT_EQ(QxScreenPixel(20, 46), RGB(200, 0, 0));
+  // Inside the filled box (device 20..70 × 46..76) the colour is kept whole.
+  EXPECT_EQ(frame.At(45 * 3 / 2, 60 * 3 / 2), 0xC80000u);
+
+  // The text (device 20..170 × 96..116) is neither the device screen's pixels repeated nor those
+  // pixels smoothed: it carries the finer drawing's edges.
+  const RECT text{30, 144, 255, 174};
+  Picture nearest = Enlarged(one, 360, 480, CAIRO_FILTER_NEAREST);
+  Picture smooth = Enlarged(one, 360, 480, CAIRO_FILTER_BILINEAR);
+  EXPECT_FALSE(SameRect(frame, nearest, text));
+  EXPECT_GT(Edges(frame, text), Edges(smooth, text) * 11 / 10);
+
+  // Whole scales stay pixel for pixel: the frame is the composed screen itself.
+  qx::SetFrameScale(2);
+  Picture two = Frame();
+  EXPECT_EQ(two.width, 480);
+  EXPECT_EQ(two.pixels, Compose().pixels);
+  qx::SetFrameScale(1);
+  EXPECT_EQ(Frame().pixels, one.pixels);
 }
 
 }  // namespace
