@@ -17,6 +17,7 @@
 #include "navigation/trail.h"
 #include "platform/htmlview.h"
 #include "render/focus.h"
+#include "render/highlight.h"
 #include "render/markup.h"
 #include "resources/resource_ids.h"
 #include "appendix/appendix.h"
@@ -325,6 +326,8 @@ void ShowAppendixText(const Member& m, BrowserState& s, uint32_t r) {
     ClearDisplay(s);
   }
   s.page = body;
+  // A page opened from the search window shows the searched words highlighted.
+  if (!g_pageHighlight.empty()) body = HighlightWords(body, g_pageHighlight);
   SendMessageW(s.display, DTM_ADDTEXTW, FALSE, LPARAM(L"<html><body>"));
   SendMessageW(s.display, DTM_ADDTEXTW, FALSE, LPARAM(body.c_str()));
   SendMessageW(s.display, DTM_ADDTEXTW, FALSE, LPARAM(L"</body></html>"));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "appendix/bibliography.h"
+#include "appendix/panels.h"
 #include "browse/lookup.h"
 #include "common/globals.h"
 #include "base/text.h"
@@ -21,6 +22,7 @@
 #include "platform/shell.h"
 #include "render/highlight.h"
 #include "render/index_text.h"
+#include "render/markup.h"
 #include "resources/resource_ids.h"
 #include "search/query_words.h"
 #include "search/snippet.h"
@@ -98,15 +100,15 @@ void TellUnreadableOnce() {
   MessageBoxW(g_hwndSearch, kUnreadable, L"Error", MB_OK);
 }
 
+// Text for the results page, the snippet's match marks made bold.
 std::wstring Escaped(std::wstring_view text) {
   std::wstring out;
-  for (wchar_t c : text) {
-    if (c == L'&') out += L"&amp;";
-    else if (c == L'<') out += L"&lt;";
-    else if (c == L'>') out += L"&gt;";
-    else if (c == search::kMatchStart) out += L"<b>";
-    else if (c == search::kMatchEnd) out += L"</b>";
-    else out.push_back(c);
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); i++) {
+    if (i < text.size() && text[i] != search::kMatchStart && text[i] != search::kMatchEnd) continue;
+    out += EscapedHtml(text.substr(start, i - start));
+    if (i < text.size()) out += text[i] == search::kMatchStart ? L"<b>" : L"</b>";
+    start = i + 1;
   }
   return out;
 }
@@ -267,6 +269,22 @@ void OpenBrowsePlace(char code, int major, int minor) {
   InvalidateRect(g_hwndMain, nullptr, TRUE);
 }
 
+// A text box shows no markup: the first matched word from `from` on is selected instead, and
+// the box shows its selection while another window has the keyboard.
+void SelectFirstMatch(HWND box, const std::vector<std::wstring>& words, size_t from) {
+  if (!box) return;
+  int length = GetWindowTextLengthW(box);
+  if (length <= 0) return;
+  std::wstring text(size_t(length) + 1, L'\0');
+  text.resize(size_t(std::max(GetWindowTextW(box, text.data(), length + 1), 0)));
+  size_t end = 0;
+  size_t start = FirstMatchedWord(text, words, from, &end);
+  if (start == std::wstring::npos) return;
+  SetWindowLongW(box, GWL_STYLE, GetWindowLongW(box, GWL_STYLE) | ES_NOHIDESEL);
+  SendMessageW(box, EM_SETSEL, WPARAM(start), LPARAM(end));
+  InvalidateRect(box, nullptr, TRUE);
+}
+
 void OpenResult(int index) {
   if (index < 0 || size_t(index) >= g_state.hits.size()) return;
   search::Hit hit = g_state.hits[size_t(index)];
@@ -292,19 +310,28 @@ void OpenResult(int index) {
     }
     case search::RowKind::Appendix: {
       int category = 0, item = -1;
-      if (AppendixRowsOf(char(hit.part), hit.record, &category, &item)) OpenBrowsePlace(char(hit.part), category, item);
+      if (!AppendixRowsOf(char(hit.part), hit.record, &category, &item)) return;
+      g_pageHighlight = words;
+      OpenBrowsePlace(char(hit.part), category, item);
+      g_pageHighlight.clear();
       return;
     }
     case search::RowKind::Panel: {
       // The list leaves record 22 out: rows stand for records 1 to 21, then 23 onwards.
       int panelRow = hit.record < 22 ? int(hit.record) - 1 : int(hit.record) - 2;
       OpenBrowsePlace('B', panelRow, 0);
+      if (g_hwndContent) SelectFirstMatch(GetDlgItem(g_hwndContent, kIdPanelText), words, 0);
       return;
     }
-    case search::RowKind::Bibliography:
+    case search::RowKind::Bibliography: {
       OpenBrowsePlace('G', 0, 0);
-      if (readable) JumpToText(WideFromUtf8(row.text.substr(0, row.text.find(" ("))).c_str());
+      if (!readable) return;
+      std::wstring reference = WideFromUtf8(row.text.substr(0, row.text.find(" (")));
+      JumpToText(reference.c_str());
+      size_t at = g_bibText.find(reference);
+      if (g_hwndContent && at != std::wstring::npos) SelectFirstMatch(GetDlgItem(g_hwndContent, kIdBibText), words, at);
       return;
+    }
     case search::RowKind::Table:
       return;
   }

@@ -14,6 +14,9 @@
 struct QxPrintPicture {
   std::wstring source;
   HBITMAP bitmap = nullptr;
+  // The picture's part of the bitmap, from its top-left corner; 0: the whole width or height.
+  int width = 0;
+  int height = 0;
 };
 
 struct QxPrintDocument {
@@ -29,6 +32,12 @@ struct QxPrintDocument {
   std::wstring title;
   std::wstring creator;
 };
+
+// Blocks of the body that page breaks respect: a block of class kPrintKeepTogether is not parted
+// (unless it is taller than a page), one of class kPrintKeepWithNext stays with the line after
+// it (a heading with its text).
+constexpr char kPrintKeepTogether[] = "qx-keep-together";
+constexpr char kPrintKeepWithNext[] = "qx-keep-with-next";
 
 // Page geometry in points. The HTML is laid out in pixels, each kPrintPointsPerPixel points on
 // paper: the view's 12-pixel text prints at about 10 points.

@@ -11,6 +11,7 @@
 #include "appendix/panels.h"
 #include "base/text.h"
 #include "common/globals.h"
+#include "content/content_path.h"
 #include "find/search_window.h"
 #include "monograph/document.h"
 #include "monograph/monograph.h"
@@ -21,6 +22,8 @@
 #include "print/paper.h"
 #include "print/pdf_file.h"
 #include "render/index_text.h"
+#include "render/jpeg.h"
+#include "render/markup.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -38,18 +41,8 @@ struct Printable {
   std::wstring subtitle;  // plain text
   std::wstring body;      // HTML
   std::wstring fileName;
+  std::vector<std::wstring> figures;  // names of the figures the body shows (<img src=NAME>)
 };
-
-std::wstring Escaped(std::wstring_view text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    if (c == L'&') out += L"&amp;";
-    else if (c == L'<') out += L"&lt;";
-    else if (c == L'>') out += L"&gt;";
-    else out.push_back(c);
-  }
-  return out;
-}
 
 // Record text with its inline markup (a test's name, say) as plain text.
 std::wstring PlainTitle(const std::wstring& markup) { return WideFromUtf8(PlainText(WideToCodePageString(markup))); }
@@ -63,19 +56,54 @@ std::wstring ProgramTitle() {
 std::wstring HeaderHtml(const Printable& p) {
   return L"<html><body><table width=\"100%\" cellpadding=0 cellspacing=0><tr><td valign=\"top\">"
          L"<font face=\"Palatino Linotype\" size=4 color=\"" +
-         std::wstring(kHeadingColour) + L"\"><b>" + Escaped(p.title) + L"</b></font><br>" + Escaped(p.subtitle) +
-         L"</td><td align=\"right\" valign=\"top\"><b>" + Escaped(ProgramTitle()) + L"</b><br><i>" + kNotice +
+         std::wstring(kHeadingColour) + L"\"><b>" + EscapedHtml(p.title) + L"</b></font><br>" + EscapedHtml(p.subtitle) +
+         L"</td><td align=\"right\" valign=\"top\"><b>" + EscapedHtml(ProgramTitle()) + L"</b><br><i>" + kNotice +
          L"</i></td></tr></table></body></html>";
 }
 
 // A section heading in the look of the monograph's section bar.
 std::wstring SectionBand(const wchar_t* heading) {
-  return L"<div style=\"background-color:" + std::wstring(kBandColour) +
-         L"; padding:2px 4px; margin-top:10px\"><font face=\"Palatino Linotype\" size=3><b>" + Escaped(heading) +
-         L"</b></font></div>";
+  return L"<table class=\"" + WideFromUtf8(kPrintKeepWithNext) +
+         L"\" width=\"100%\" cellpadding=3 cellspacing=0 style=\"margin-top:10px\"><tr><td bgcolor=\"" +
+         std::wstring(kBandColour) + L"\"><font face=\"Palatino Linotype\" size=3><b>" + EscapedHtml(heading) +
+         L"</b></font></td></tr></table>";
 }
 
 bool Visible(HWND hwnd) { return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd); }
+
+// A figure under its caption, at its own size.
+std::wstring FigureHtml(const FigureEntry& figure) {
+  return L"<div class=\"" + WideFromUtf8(kPrintKeepTogether) + L"\"><p><b>" + EscapedHtml(figure.caption) +
+         L"</b><br><img src=\"" + figure.name + L"\"></p></div>";
+}
+
+// The figures a page links to follow its text, each once, in the order of their first link:
+// on paper there is no figure window to open.
+void AddLinkedFigures(const std::wstring& page, Printable* p) {
+  const std::wstring link = L"\"IDBM_";
+  std::wstring figures;
+  for (size_t at = page.find(link); at != std::wstring::npos; at = page.find(link, at + 1)) {
+    std::wstring name = page.substr(at + 1, 7);
+    const FigureEntry* figure = FindFigure(name.c_str());
+    if (!figure || std::find(p->figures.begin(), p->figures.end(), name) != p->figures.end()) continue;
+    p->figures.push_back(name);
+    figures += FigureHtml(*figure);
+  }
+  size_t end = p->body.rfind(L"</body>");
+  p->body.insert(end == std::wstring::npos ? p->body.size() : end, figures);
+}
+
+bool FigurePrintable(Printable* p) {
+  const FigureEntry* figure = FindFigure(g_szFigureName);
+  if (!figure) return false;
+  p->title = g_szFigureCaption.empty() ? figure->caption : g_szFigureCaption;
+  if (Visible(g_hwndMonograph)) p->subtitle = PlainTitle(g_szMonographTitle);
+  else p->subtitle = g_szHeading;
+  p->body = L"<html><body>" + FigureHtml(*figure) + L"</body></html>";
+  p->figures.push_back(figure->name);
+  p->fileName = p->title + L" - " + p->subtitle;
+  return true;
+}
 
 bool MonographPrintable(bool allSections, Printable* p) {
   p->title = PlainTitle(g_szMonographTitle);
@@ -93,6 +121,7 @@ bool MonographPrintable(bool allSections, Printable* p) {
     p->body += SectionPageText(currentSection);
   }
   p->body += L"</body></html>";
+  AddLinkedFigures(p->body, p);
   p->fileName = p->title + L" - " + p->subtitle;
   return true;
 }
@@ -114,7 +143,7 @@ std::wstring TextAsHtml(const std::wstring& text) {
     if (end == std::wstring::npos) end = text.size();
     std::wstring_view line(text.data() + start, end - start);
     if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
-    html += line.empty() ? L"</p><p>" : Escaped(line) + L"<br>";
+    html += line.empty() ? L"</p><p>" : EscapedHtml(line) + L"<br>";
     start = end + 1;
   }
   return html + L"</p></body></html>";
@@ -127,6 +156,7 @@ bool AppendixPrintable(char code, Printable* p) {
   p->title = AppendixTwoLevel(code) && !item.empty() ? item : category;
   p->subtitle = g_szHeading;
   p->body = L"<html><body>" + page + L"</body></html>";
+  AddLinkedFigures(page, p);
   p->fileName = p->title + L" - " + p->subtitle;
   return true;
 }
@@ -163,6 +193,7 @@ char BrowseWindowShown() {
 // What the user is reading, topmost first; false when nothing printable is on screen.
 bool PrintableOnScreen(bool allSections, Printable* p) {
   if (Visible(g_hwndSearch)) return false;  // it covers the page under it
+  if (Visible(g_hwndFigure)) return FigurePrintable(p);
   if (Visible(g_hwndTable)) return TablePrintable(p);
   if (Visible(g_hwndMonograph)) return MonographPrintable(allSections, p);
   switch (char code = BrowseWindowShown()) {
@@ -197,7 +228,15 @@ bool PrintOnScreen(bool allSections, std::string* pdf, std::wstring* name, std::
     *error = Utf8FromWide(kNothingToPrint);
     return false;
   }
-  *pdf = QxPrintToPdf(MakeDocument(p), nullptr, error);
+  QxPrintDocument doc = MakeDocument(p);
+  // The figures at their own resolution, decoded from their files for the print alone.
+  for (const std::wstring& figure : p.figures) {
+    int width = 0;
+    HBITMAP bitmap = LoadJpegBitmap(ContentPath(FindFigure(figure.c_str())->file).c_str(), &width);
+    if (bitmap) doc.pictures.push_back({figure, bitmap, width, 0});
+  }
+  *pdf = QxPrintToPdf(doc, nullptr, error);
+  for (const QxPrintPicture& picture : doc.pictures) DeleteObject(picture.bitmap);
   *name = p.fileName;
   return !pdf->empty();
 }

@@ -47,3 +47,20 @@ std::wstring HighlightWords(const std::wstring& html, const std::vector<std::wst
   }
   return out;
 }
+
+size_t FirstMatchedWord(std::wstring_view text, const std::vector<std::wstring>& words, size_t from, size_t* end) {
+  for (size_t i = from; i < text.size();) {
+    if (!search::IsWordChar(text[i])) {
+      i++;
+      continue;
+    }
+    size_t stop = i;
+    while (stop < text.size() && search::IsWordChar(text[stop])) stop++;
+    if (!words.empty() && search::WordMatches(text.substr(i, stop - i), words)) {
+      *end = stop;
+      return i;
+    }
+    i = stop;
+  }
+  return std::wstring_view::npos;
+}

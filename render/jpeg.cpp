@@ -54,7 +54,7 @@ HBITMAP CreateFigureSection(int width, int height, unsigned char** bits) {
 
 }  // namespace
 
-HBITMAP LoadJpegBitmap(const char* path) {
+HBITMAP LoadJpegBitmap(const char* path, int* pictureWidth) {
   if (!path) return nullptr;
   FILE* file = fopen(path, "rb");
   if (!file) return nullptr;
@@ -78,6 +78,7 @@ HBITMAP LoadJpegBitmap(const char* path) {
       cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
     int width = int(cinfo.output_width), height = int(cinfo.output_height);
+    if (pictureWidth) *pictureWidth = width;
     unsigned char* bits = nullptr;
     if (cinfo.output_components == kBytesPerPixel && cinfo.out_color_space == JCS_EXT_BGR)
       bitmap = CreateFigureSection(width, height, &bits);

@@ -9,4 +9,5 @@
 // files are decoded to colour. Returns null, showing no message, when the file cannot be opened,
 // is damaged or of another colour kind, or when memory or the bitmap cannot be had. The caller
 // owns the bitmap (the figure window hands it to its view, which then deletes it).
-HBITMAP LoadJpegBitmap(const char* path);
+// `pictureWidth`, when given, receives the picture's own width (without the rounding).
+HBITMAP LoadJpegBitmap(const char* path, int* pictureWidth = nullptr);

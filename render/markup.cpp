@@ -149,3 +149,15 @@ bool FontMarkupPair(wchar_t* text, size_t capacity, const wchar_t* open, const w
   wmemcpy(text, work.c_str(), work.size() + 1);
   return true;
 }
+
+std::wstring EscapedHtml(std::wstring_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c == L'&') out += L"&amp;";
+    else if (c == L'<') out += L"&lt;";
+    else if (c == L'>') out += L"&gt;";
+    else out.push_back(c);
+  }
+  return out;
+}

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // The font element that FontMarkupPair puts in place of an opening and a closing tag.
 constexpr wchar_t kMarkupFontOpen[] = L"<font size=3 face=\"Palatino Linotype\">";
@@ -27,3 +28,6 @@ void StripMarkupPair(std::wstring& text, const wchar_t* open, const wchar_t* clo
 // otherwise it leaves the text unchanged and returns false.
 void FontMarkupPair(std::wstring& text, const wchar_t* open, const wchar_t* close);
 bool FontMarkupPair(wchar_t* text, size_t capacity, const wchar_t* open, const wchar_t* close);
+
+// Plain text for an HTML page: the characters markup would take (&, <, >) as references.
+std::wstring EscapedHtml(std::wstring_view text);

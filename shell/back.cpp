@@ -159,6 +159,10 @@ void BackToPrevious() {
       ParseEntry(entry.c_str());
       PopLastEntry();
       RestoreOwnWindow(code);
+    } else {
+      // A letter this program has no window for (one a later version wrote, say): its entry
+      // goes, and nothing else happens.
+      PopLastEntryUnlessBase();
     }
     return;
   }

@@ -444,13 +444,14 @@ void OnPaint(HWND hwnd) {
     EnsureLayout(hwnd, d);
     ctl::TextMeter meter(d->font);
     bool focused = GetFocus() == hwnd;
+    bool showSelection = focused || (GetWindowLongW(hwnd, GWL_STYLE) & ES_NOHIDESEL);
     bool multi = IsMultiLine(hwnd);
     int first = multi ? d->firstLine : 0;
     int top = multi ? 0 : SingleLineTop(hwnd, d);
     int x0 = multi ? kMargin : kMargin - d->scrollX;
     int count = multi ? VisibleLines(hwnd, d) + 1 : 1;
     for (int i = first; i < (int)d->lines.size() && i < first + count; ++i) {
-      PaintLine(hwnd, dc, d, meter, d->lines[i], x0, top + (i - first) * d->lineHeight, focused);
+      PaintLine(hwnd, dc, d, meter, d->lines[i], x0, top + (i - first) * d->lineHeight, showSelection);
     }
     int caretLine = LineOf(d, d->caret);
     if (focused && caretLine >= first && caretLine < first + count) {

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <string_view>
 
 #include "platform/htmlview/html_container.h"
 #include "platform/htmlview/html_text.h"
+#include "platform/print.h"
 
 namespace qx::html {
 
@@ -45,6 +47,7 @@ struct Page::Impl {
   std::list<KeptPage> kept;
 
   void CollectLinks();
+  void AddKeptTogether(std::vector<std::pair<int, int>>& spans) const;
   void KeepCurrent();
   bool TakeKept(const std::string& markup);
 };
@@ -86,6 +89,48 @@ void Page::Impl::CollectLinks() {
     }
     for (size_t i = el->get_children_count(); i-- > 0;) stack.push_back(el->get_child(int(i)));
   }
+}
+
+namespace {
+
+bool HasClass(const litehtml::element::ptr& el, std::string_view wanted) {
+  const char* classes = el->get_attr("class");
+  std::string_view list = classes ? classes : "";
+  while (!list.empty()) {
+    size_t end = list.find(' ');
+    if (list.substr(0, end) == wanted) return true;
+    if (end == std::string_view::npos) break;
+    list.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+// Elements whose lines a page must not part (kPrintKeepTogether), or that must stay with the line
+// after them (kPrintKeepWithNext), add a span over all of it; `spans` stays sorted.
+void Page::Impl::AddKeptTogether(std::vector<std::pair<int, int>>& spans) const {
+  if (!document || !document->root()) return;
+  std::vector<std::pair<int, int>> kept;
+  std::vector<litehtml::element::ptr> stack{document->root()};
+  while (!stack.empty()) {
+    litehtml::element::ptr el = stack.back();
+    stack.pop_back();
+    if (el->get_display() == litehtml::display_none) continue;
+    bool together = HasClass(el, kPrintKeepTogether), withNext = HasClass(el, kPrintKeepWithNext);
+    if ((together || withNext) && el->get_display() != litehtml::display_inline) {
+      litehtml::position box = el->get_placement();
+      int bottom = box.bottom();
+      if (withNext) {
+        auto next = std::lower_bound(spans.begin(), spans.end(), std::make_pair(bottom, 0));
+        if (next != spans.end()) bottom = std::max(bottom, next->second);
+      }
+      if (bottom > box.top()) kept.emplace_back(box.top(), bottom);
+    }
+    for (size_t i = el->get_children_count(); i-- > 0;) stack.push_back(el->get_child(int(i)));
+  }
+  spans.insert(spans.end(), kept.begin(), kept.end());
+  std::sort(spans.begin(), spans.end());
 }
 
 // The shown page goes to the front of the kept ones when it has no pictures.
@@ -230,6 +275,7 @@ std::vector<std::pair<int, int>> Page::InkSpans() {
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   std::sort(spans.begin(), spans.end());
+  impl_->AddKeptTogether(spans);
   return spans;
 }
 

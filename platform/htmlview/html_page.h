@@ -59,7 +59,9 @@ class Page {
   void Paint(cairo_t* cr, int scrollY, int width, int height);
 
   // The top and bottom of every line of text and every picture of the laid-out page, in document
-  // pixels, sorted: a cut between pages that crosses none of them cuts nothing in half.
+  // pixels, sorted: a cut between pages that crosses none of them cuts nothing in half. A block
+  // of class kPrintKeepTogether (platform/print.h) adds one span over the whole block, one of
+  // kPrintKeepWithNext one down to the end of the line after it.
   std::vector<std::pair<int, int>> InkSpans();
 
   const std::vector<LinkBox>& Links() const;

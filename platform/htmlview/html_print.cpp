@@ -67,16 +67,28 @@ void LoadPage(Page& page, const std::wstring& html, const std::vector<QxPrintPic
                            [&](const QxPrintPicture& p) { return p.source == wanted && p.bitmap; });
     cairo_surface_t* surface = it == pictures.end() ? nullptr : qx::BitmapSurface(it->bitmap);
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) continue;
-    page.SetImage(source, surface, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    if (it->width > 0 && it->width < width) width = it->width;
+    if (it->height > 0 && it->height < height) height = it->height;
+    // The picture's own pixels, copied, so that the PDF holds them and nothing beyond.
+    cairo_surface_t* picture = cairo_image_surface_create(cairo_image_surface_get_format(surface), width, height);
+    cairo_t* cr = cairo_create(picture);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    page.SetImage(source, picture, width, height);
+    cairo_surface_destroy(picture);
   }
   page.Layout(width, 0);
 }
 
 // Paints the part of a laid-out page from `top` to `bottom` with its top-left at (x, y) points.
+// The surface's device scale makes pixels points: drawing itself is at the identity, where the
+// words are drawn exactly as they were measured for the layout.
 void PaintPart(cairo_t* cr, Page& page, double x, double y, int width, int top, int bottom) {
   cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, kPrintPointsPerPixel, kPrintPointsPerPixel);
+  cairo_translate(cr, x / kPrintPointsPerPixel, y / kPrintPointsPerPixel);
   page.Paint(cr, top, width, bottom - top);
   cairo_restore(cr);
 }
@@ -118,6 +130,7 @@ std::string QxPrintToPdf(const QxPrintDocument& doc, int* pageCount, std::string
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, Utf8FromWide(doc.title).c_str());
   if (!doc.creator.empty())
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, Utf8FromWide(doc.creator).c_str());
+  cairo_surface_set_device_scale(surface, kPrintPointsPerPixel, kPrintPointsPerPixel);
   cairo_t* cr = cairo_create(surface);
   int total = int(cuts.size());
   int top = 0;
@@ -125,7 +138,8 @@ std::string QxPrintToPdf(const QxPrintDocument& doc, int* pageCount, std::string
     PaintPart(cr, header, kPrintMargin, kPrintMargin, width, 0, header.Height());
     double ruleY = kPrintMargin + headerHeight + kHeaderGap / 2;
     cairo_set_source_rgb(cr, 0.47, 0.55, 0.78);
-    cairo_rectangle(cr, kPrintMargin, ruleY, usableWidth, 0.75);
+    constexpr double s = kPrintPointsPerPixel;
+    cairo_rectangle(cr, kPrintMargin / s, ruleY / s, usableWidth / s, 0.75 / s);
     cairo_fill(cr);
     PaintPart(cr, body, kPrintMargin, bodyTop, width, top, cuts[size_t(n)]);
     top = cuts[size_t(n)];

@@ -248,7 +248,7 @@ void OnStylusUp(HtmlView* v, LPARAM lp) {
   Notify(v->hwnd, NM_HOTSPOT, target, 0);
 }
 
-void OnScroll(HtmlView* v, WORD code) {
+void OnScroll(HtmlView* v, WORD code, WORD position = 0) {
   int page = std::max(kLineStep, ClientHeight(v->hwnd) - kLineStep);
   SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
   switch (code) {
@@ -260,8 +260,10 @@ void OnScroll(HtmlView* v, WORD code) {
     case SB_BOTTOM: ScrollTo(v, MaxScroll(v)); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-      // The position in wParam has 16 bits; the bar's own track position has them all.
-      if (GetScrollInfo(v->hwnd, SB_VERT, &si)) ScrollTo(v, si.nTrackPos);
+      // The position in wParam has 16 bits; the bar's own track position has them all. A
+      // position that is not the bar's (a program scrolling the view) is taken as it is.
+      if (!GetScrollInfo(v->hwnd, SB_VERT, &si)) break;
+      ScrollTo(v, WORD(si.nTrackPos) == position ? si.nTrackPos : position);
       break;
     default: break;
   }
@@ -315,7 +317,7 @@ LRESULT CALLBACK HtmlViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: OnStylusDown(v, lp); return 0;
     case WM_MOUSEMOVE: OnStylusMove(v, lp); return 0;
     case WM_LBUTTONUP: OnStylusUp(v, lp); return 0;
-    case WM_VSCROLL: OnScroll(v, LOWORD(wp)); return 0;
+    case WM_VSCROLL: OnScroll(v, LOWORD(wp), HIWORD(wp)); return 0;
     case WM_KEYDOWN:
       if (OnKey(v, UINT(wp))) return 0;
       break;

@@ -13,11 +13,14 @@
 #include "app_fixture.h"
 #include "browse/lookup.h"
 #include "browse/lookup_box.h"
+#include "appendix/bibliography.h"
+#include "appendix/panels.h"
 #include "common/globals.h"
 #include "content/content_path.h"
 #include "find/search_window.h"
 #include "monograph/monograph.h"
 #include "monograph/popups.h"
+#include "navigation/restore.h"
 #include "navigation/sections.h"
 #include "platform/htmlview.h"
 #include "platform/testing.h"
@@ -42,16 +45,26 @@ const std::map<std::string, std::string> kSources = {
     {"index.txt", "Glucose | glucose\nPotassium | potassium\n"},
     {"tables/1.txt", "<T><L>Table 1. Fasting rules</L>\n<C>Test^Hours</C>\n<R>Glucose^8</R>\n"},
     {"appendix-a.txt", "@category Overview\n@item Overview\n<p>Start here.</p>\n"},
+    {"panels.txt",
+     "@panel mineral | Mineral Panel\ncpt: 79901 (sample)\nspecimen: Serum from a lavender-free tube\n"
+     "includes: potassium, potassium\n\n@test potassium | Potassium, Blood\ncpt: 79902 (sample)\n"},
+    {"bibliography.txt",
+     "Bibliography (sample content, not for clinical use)\n2nd sample edition.\n"
+     "Adams, R. (2019). Quartz methods in the laboratory. Sample Press.\n"
+     "Baker, T. (2020). Zebra studies of the ward. Sample Press.\n"},
 };
 
 class SearchWindow : public AppTest {
  protected:
-  // Compiles the sample sources into the test's content folder (index included), then starts.
-  void StartWithContent(bool index = true) {
+  // Compiles the sample sources, and `extra` ones, into the test's content folder (index
+  // included), then starts.
+  void StartWithContent(bool index = true, const std::map<std::string, std::string>& extra = {}) {
     fs::path src = dir_ / "src";
-    for (const auto& [path, text] : kSources) {
-      fs::create_directories((src / path).parent_path());
-      std::ofstream(src / path, std::ios::binary) << text;
+    for (const auto* sources : {&kSources, &extra}) {
+      for (const auto& [path, text] : *sources) {
+        fs::create_directories((src / path).parent_path());
+        std::ofstream(src / path, std::ios::binary) << text;
+      }
     }
     std::string cmd = std::string(QLX_QLXPACK) + " build " + src.string() + " " + dir_.string() + " >/dev/null 2>&1";
     ASSERT_EQ(system(cmd.c_str()), 0);
@@ -164,6 +177,96 @@ TEST_F(SearchWindow, ScopeBarNarrowsTheRowsAndBackKeepsTheScope) {
   ASSERT_TRUE(g_hwndSearch && IsWindow(g_hwndSearch));
   EXPECT_EQ(Places(), std::vector<std::string>{"0 1 14"});
   EXPECT_EQ(Text(Box()), L"glucose");
+}
+
+TEST_F(SearchWindow, AppendixPanelAndBibliographyResultsShowTheirWordsHighlighted) {
+  StartWithContent();
+  auto openFirst = [&](const wchar_t* query) {
+    OpenSearch();
+    SetWindowTextW(Box(), L"");
+    QxType(query);
+    EXPECT_EQ(SearchHits().size(), 1u) << Utf8(query);
+    QxKey("Enter");
+    QxPump();
+  };
+  // An appendix page is HTML: the words are marked as in a monograph section.
+  openFirst(L"start");
+  ASSERT_TRUE(g_hwndContent && IsWindowVisible(g_hwndContent));
+  EXPECT_NE(QxDump().find(Utf8(L"Start" + std::wstring(kHighlightClose))), std::string::npos);
+  EXPECT_EQ(QxDump().find(Utf8(L"here" + std::wstring(kHighlightClose))), std::string::npos);
+  SendMessageW(g_hwndMain, WM_COMMAND, kCmdBack, 0);
+  QxPump();
+
+  // The panel and the bibliography are text boxes: the first matched word is selected, and the
+  // selection shows though the box does not have the keyboard.
+  auto selected = [](HWND box) {
+    DWORD start = 0, end = 0;
+    SendMessageW(box, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    std::wstring text = Text(box);
+    EXPECT_NE(GetWindowLongW(box, GWL_STYLE) & ES_NOHIDESEL, 0);
+    return start < end && end <= text.size() ? text.substr(start, end - start) : L"";
+  };
+  openFirst(L"lavend");
+  ASSERT_TRUE(g_hwndContent && IsWindowVisible(g_hwndContent));
+  EXPECT_EQ(selected(GetDlgItem(g_hwndContent, kIdPanelText)), L"lavender");
+  SendMessageW(g_hwndMain, WM_COMMAND, kCmdBack, 0);
+  QxPump();
+  openFirst(L"zebra ward");
+  ASSERT_TRUE(g_hwndContent && IsWindowVisible(g_hwndContent));
+  EXPECT_EQ(selected(GetDlgItem(g_hwndContent, kIdBibText)), L"Zebra");
+}
+
+TEST_F(SearchWindow, BackOverTheLetterWithoutItsEntryRemovesItAndDoesNothingElse) {
+  // A program that does not know the search window's letter (its entry is not registered).
+  afterRegistration_ = [] { RegisterRestoreEntry(kSearchPlaceCode, {}); };
+  StartWithContent();
+  OpenSearch();
+  QxType(L"ice tu");
+  QxKey("Enter");
+  ASSERT_TRUE(g_hwndMonograph && IsWindowVisible(g_hwndMonograph));
+  std::string trail = ReadFile("Navigation.txt");
+  ASSERT_NE(trail.find(";Q@0@0@0;T@"), std::string::npos) << trail;
+
+  SendMessageW(g_hwndMain, WM_COMMAND, kCmdBack, 0);
+  QxPump();
+  EXPECT_EQ(ReadFile("Navigation.txt"), trail.substr(0, trail.find("Q@0@0@0;"))) << "both entries gone";
+  EXPECT_FALSE(g_hwndSearch && IsWindow(g_hwndSearch));
+  EXPECT_TRUE(IsWindowVisible(g_hwndMain));
+}
+
+TEST_F(SearchWindow, BackRestoresTheScrolledResults) {
+  // Sample content, not for clinical use: enough tests on ice to fill more than a screen.
+  std::map<std::string, std::string> many;
+  for (int n = 1; n <= 30; n++)
+    many["tests/cold" + std::to_string(n) + ".txt"] =
+        "@name Cold Test " + std::to_string(n) + "\n@section Specimen\n<p>Carry sample " + std::to_string(n) +
+        " on ice.</p>\n";
+  StartWithContent(true, many);
+  OpenSearch();
+  QxType(L"ice");
+  ASSERT_GE(SearchHits().size(), 30u);
+  SendMessageW(Results(), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+  SendMessageW(Results(), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+  QxPump();
+  // The results view's scroll position, as the dump shows it.
+  auto scrollY = [] {
+    std::string dump = QxDump();
+    size_t at = dump.find("\"handle\":" + std::to_string(uintptr_t(Results())) + ",");
+    at = at == std::string::npos ? at : dump.find("\"scrollY\":", at);
+    return at == std::string::npos ? -1 : std::stoi(dump.substr(at + 10));
+  };
+  int scrolled = scrollY();
+  ASSERT_GT(scrolled, 100) << "two pages down";
+
+  NotifyLinkTap(Results(), L"r20");
+  ASSERT_TRUE(g_hwndMonograph && IsWindowVisible(g_hwndMonograph));
+  EXPECT_NE(ReadFile("Navigation.txt").find(";Q@0@" + std::to_string(scrolled) + "@0;"), std::string::npos)
+      << ReadFile("Navigation.txt");
+  SendMessageW(g_hwndMain, WM_COMMAND, kCmdBack, 0);
+  QxPump();
+  ASSERT_TRUE(g_hwndSearch && IsWindowVisible(g_hwndSearch));
+  EXPECT_EQ(Text(Box()), L"ice");
+  EXPECT_EQ(scrollY(), scrolled) << "the results as they were scrolled";
 }
 
 TEST_F(SearchWindow, HoldOnTheLookupLabelAndCtrlFOpenIt) {

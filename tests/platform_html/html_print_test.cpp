@@ -4,11 +4,13 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/htmlview/html_page.h"
 #include "platform/htmlview/html_print.h"
 #include "platform/internal.h"
 #include "platform/print.h"
@@ -36,6 +38,25 @@ TEST(PageCuts, PagesEndBetweenLines) {
       {"a line starting at the sheet's top is not moved", {{0, 120}}, 120, 100, {100, 120}},
   };
   for (const Case& c : cases) EXPECT_EQ(PageCuts(c.spans, c.height, c.room), c.cuts) << c.what;
+}
+
+TEST(PageCuts, MarkedBlocksStayTogether) {
+  qx::html::Page page;
+  page.Load("<p>one</p><div class=\"qx-keep-together\"><p>two</p><p>three</p></div>"
+            "<p class=\"qx-keep-with-next\">four</p><p>five</p><p>six</p>");
+  page.Layout(300, 0);
+  auto spans = page.InkSpans();
+  std::vector<std::pair<int, int>> lines;  // the six lines: spans that hold no other span
+  for (auto s : spans)
+    if (std::none_of(spans.begin(), spans.end(),
+                     [&](auto o) { return o != s && o.first >= s.first && o.second <= s.second; }))
+      lines.push_back(s);
+  ASSERT_EQ(lines.size(), 6u);
+  auto has = [&](std::pair<int, int> span) { return std::find(spans.begin(), spans.end(), span) != spans.end(); };
+  EXPECT_TRUE(has({lines[1].first, lines[2].second})) << "two and three as one";
+  EXPECT_TRUE(has({lines[3].first, lines[4].second})) << "four with five";
+  // So a page whose foot falls between two and three ends above two.
+  EXPECT_EQ(PageCuts(spans, page.Height(), lines[2].first + 1)[0], lines[1].first);
 }
 
 std::string RunCommand(const std::string& command) {

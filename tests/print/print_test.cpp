@@ -38,7 +38,8 @@ const std::map<std::string, std::string> kSources = {
     {"tests/glucose.txt",
      "@name Glucose, Fasting\n"
      "@section Specimen\n<p>Plasma from a gray-top tube; keep the sample on ice.</p>\n"
-     "@section Description\n<p>Sugar after a fast. See <a href=\"1\">Table 1</a>.</p>\n"
+     "@section Description\n<p>Sugar after a fast. See <a href=\"1\">Table 1</a> and "
+     "<a href=\"IDBM_T1\">the figure</a>.</p>\n"
      "@section Pretest (Nursing Implications)\n<p>Instruct the patient to fast for 8 hours.</p>\n"},
     {"index.txt", "Glucose | glucose\n"},
     {"tables/1.txt", "<T><L>Table 1. Fasting rules</L>\n<C>Test^Hours</C>\n<R>Glucose^8</R>\n<R>Lipids^12</R>\n"},
@@ -89,6 +90,8 @@ class Print : public AppTest {
       fs::create_directories((src / path).parent_path());
       std::ofstream(src / path, std::ios::binary) << text;
     }
+    fs::create_directories(src / "images");
+    fs::copy_file(fs::path(QLX_SOURCE_DIR) / "data/images/847F.jpg", src / "images/847F.jpg");
     std::string cmd = std::string(QLX_QLXPACK) + " build " + src.string() + " " + dir_.string() + " >/dev/null 2>&1";
     ASSERT_EQ(system(cmd.c_str()), 0);
     WriteFile("Dispref.001", "2");
@@ -137,12 +140,16 @@ TEST_F(Print, TheSectionOnScreenWithItsHeader) {
   EXPECT_NE(PdfInfo(pdf).find("A4"), std::string::npos) << PdfInfo(pdf);
   EXPECT_NE(PdfInfo(pdf).find("Glucose, Fasting"), std::string::npos) << "the PDF's title";
 
-  // The script replaces the file it names.
+  // The script replaces the file it names. A figure the section links to follows its text,
+  // under its caption, with all its pixels (205 × 180).
   OpenGlucoseAt(7);  // Description
   PrintToFile("section.pdf");
   text = PdfText(pdf);
   EXPECT_NE(text.find("Sugar after a fast."), std::string::npos) << text;
   EXPECT_EQ(text.find("gray-top"), std::string::npos) << text;
+  EXPECT_GT(text.find("Figure 1"), text.find("Sugar after a fast.")) << text;
+  std::string images = RunCommand("pdfimages -list '" + pdf.string() + "' 2>&1");
+  EXPECT_NE(images.find(" 205   180 "), std::string::npos) << images;
 }
 
 TEST_F(Print, CtrlShiftPSavesEverySectionInTheDocumentsFolderWithoutReplacingAFile) {
