@@ -22,6 +22,14 @@ namespace {
 const wchar_t kClassName[] = L"MONOGRAPH1";
 constexpr int kTitleBarBottom = 20;
 constexpr int kSectionBarBottom = 42;
+// Where a tap counts on each bar, edges included: the title bar opens the whole title, the
+// section bar the section list.
+struct TapBand {
+  unsigned left, top, right, bottom;
+  bool Holds(unsigned x, unsigned y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+constexpr TapBand kTitleTap{2, 1, 240, kTitleBarBottom - 1};
+constexpr TapBand kSectionTap{2, kTitleBarBottom + 2, 240, 35};
 
 HWND SectionList(HWND hwnd) { return GetDlgItem(hwnd, kIdSectionList); }
 
@@ -91,11 +99,11 @@ void OnPaint(HWND hwnd) {
 
 void OnLButtonDown(HWND hwnd, LPARAM lp) {
   unsigned x = LOWORD(lp), y = HIWORD(lp);
-  if (x >= 2 && x <= 240 && y >= 1 && y <= 19) {
+  if (kTitleTap.Holds(x, y)) {
     ShowWindow(SectionList(hwnd), SW_HIDE);
     if (wcslen(g_szMonographTitle) >= kTitleCutLength) MessageBoxW(hwnd, g_szMonographTitle, L"", MB_OK);
     FocusFirstChild(g_hwndMonographView);
-  } else if (x >= 2 && x <= 240 && y >= 22 && y <= 35) {
+  } else if (kSectionTap.Holds(x, y)) {
     ShowWindow(SectionList(hwnd), SW_SHOW);
     SetFocus(SectionList(hwnd));
   }

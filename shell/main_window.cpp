@@ -5,11 +5,13 @@
 #include <iterator>
 
 #include "appendix/appendix.h"
+#include "appendix/browser.h"
 #include "appendix/bibliography.h"
 #include "appendix/panels.h"
 #include "browse/lookup.h"
 #include "browse/system_browser.h"
 #include "find/search_window.h"
+#include "monograph/monograph.h"
 #include "print/print.h"
 #include "navigation/replay.h"
 #include "navigation/trail.h"
@@ -27,29 +29,35 @@ struct MoreRow {
   UINT bitmap;
   const char* code;
   int testNo;
+  void (*open)(HWND main);
+  bool panels = false;  // the panels window is made afresh
 };
-// The More list: row text (also the heading), icon, place code and testNo on opening.
+// The More list: row text (also the heading), icon, place code and testNo on opening, and the
+// window it opens.
 const MoreRow kMoreRows[] = {
-    {L"Lab or Diagnostic Test (by System)", IDB_MORE_SYSTEM, "S", -1},
-    {L"Guidelines for Age-Specific Communication", IDB_MORE_AGE, "D", 0},
-    {L"Natural Products (Effects on Tests)", IDB_MORE_NATURAL, "E", 0},
-    {L"Nursing Diagnoses (Assoc. w/ Tests)", IDB_MORE_NURSING, "C", 0},
-    {L"Organ/Disease Panels", IDB_MORE_PANELS, "B", -1},
-    {L"Patient Prep for Tests", IDB_MORE_PREP, "A", 0},
-    {L"Standard Precautions (CDC Isolation Precautions)", IDB_MORE_PRECAUTIONS, "F", 0},
-    {L"Bibliography", IDB_MORE_BIBLIOGRAPHY, "G", 0},
+    {L"Lab or Diagnostic Test (by System)", IDB_MORE_SYSTEM, "S", -1, [](HWND h) { OpenSystemBrowser(h, 0, 0, 0); }},
+    {L"Guidelines for Age-Specific Communication", IDB_MORE_AGE, "D", 0, [](HWND h) { OpenAppendixD(h, 0, -1); }},
+    {L"Natural Products (Effects on Tests)", IDB_MORE_NATURAL, "E", 0, [](HWND h) { OpenAppendixE(h, 0, -1); }},
+    {L"Nursing Diagnoses (Assoc. w/ Tests)", IDB_MORE_NURSING, "C", 0, [](HWND h) { OpenAppendixC(h, 0); }},
+    {L"Organ/Disease Panels", IDB_MORE_PANELS, "B", -1, [](HWND h) { OpenPanels(h, -1); }, true},
+    {L"Patient Prep for Tests", IDB_MORE_PREP, "A", 0, [](HWND h) { OpenAppendixA(h, 0, -1); }},
+    {L"Standard Precautions (CDC Isolation Precautions)", IDB_MORE_PRECAUTIONS, "F", 0,
+     [](HWND h) { OpenAppendixF(h, 0, -1); }},
+    {L"Bibliography", IDB_MORE_BIBLIOGRAPHY, "G", 0, [](HWND h) { OpenBibliography(h, 0); }},
 };
 
 struct Tab {
   const wchar_t* text;
-  RECT rect;
+  RECT rect;  // a tap counts strictly inside it
   int number;
+  UINT command;
+  bool resetsTrail;  // choosing the tab starts the trail afresh
 };
-// Painted in this order.
+// Painted in this order, and hit-tested in it.
 const Tab kTabs[] = {
-    {L"Test Name", {85, 24, 160, 41}, 3},
-    {L"More", {165, 24, 237, 41}, 2},
-    {L"Main Index", {3, 24, 80, 41}, 1},
+    {L"Test Name", {85, kTabTop, 160, kTabBottom}, 3, kCmdTestName, true},
+    {L"More", {165, kTabTop, 237, kTabBottom}, 2, kCmdMore, false},
+    {L"Main Index", {3, kTabTop, 80, kTabBottom}, 1, kCmdMainIndex, true},
 };
 
 HWND MoreList() { return GetDlgItem(g_hwndMain, kIdMoreList); }
@@ -153,26 +161,20 @@ void OnPaint(HWND hwnd) {
 }
 
 void OnLButtonDown(HWND hwnd, int x, int y) {
-  if (!g_bTabsHidden && y > kTabTop && y < kTabBottom) {
-    if (x > 85 && x < 160) {
-      ResetTrail(3);
-      g_nTab = 3;
-      SendMessageW(hwnd, WM_COMMAND, kCmdTestName, 0);
+  if (!g_bTabsHidden) {
+    for (const Tab& tab : kTabs) {
+      if (x <= tab.rect.left || x >= tab.rect.right || y <= tab.rect.top || y >= tab.rect.bottom) continue;
+      if (tab.resetsTrail) ResetTrail(tab.number);
+      g_nTab = tab.number;
+      SendMessageW(hwnd, WM_COMMAND, tab.command, 0);
       Invalidate(hwnd);
-    } else if (x > 165 && x < 237) {
-      g_nTab = 2;
-      SendMessageW(hwnd, WM_COMMAND, kCmdMore, 0);
-      Invalidate(hwnd);
-    } else if (x > 3 && x < 80) {
-      ResetTrail(1);
-      g_nTab = 1;
-      SendMessageW(hwnd, WM_COMMAND, kCmdMainIndex, 0);
-      Invalidate(hwnd);
+      break;
     }
   }
-  HideControl(g_hwndContent, 2000);
-  HideControl(g_hwndContent, 2001);
-  HideControl(g_hwndMonograph, 2000);
+  // The drop-down lists of the window shown: the category lists of the browsers, the section list.
+  HideControl(g_hwndContent, kIdCategoryList);
+  HideControl(g_hwndContent, kIdSubItemList);
+  HideControl(g_hwndMonograph, kIdSectionList);
   if (g_hwndSubList && IsWindow(g_hwndSubList)) {
     SetPlaceCode("M");
     CurrentPlace.major = 1;
@@ -204,21 +206,12 @@ void OpenMoreRow(HWND hwnd, int row) {
   CurrentPlace.major = 0;
   CurrentPlace.minor = 0;
   CurrentPlace.testNo = r.testNo;
-  if (row == 4) g_bCreatePanels = 1;
+  if (r.panels) g_bCreatePanels = 1;
   SetPlaceCode(r.code);
   wcsncpy(g_szHeading, r.text, kHeadingMax - 1);
   g_szHeading[kHeadingMax - 1] = 0;
 
-  switch (row) {
-    case 0: OpenSystemBrowser(hwnd, 0, 0, 0); break;
-    case 1: OpenAppendixD(hwnd, 0, -1); break;
-    case 2: OpenAppendixE(hwnd, 0, -1); break;
-    case 3: OpenAppendixC(hwnd, 0); break;
-    case 4: OpenPanels(hwnd, -1); break;
-    case 5: OpenAppendixA(hwnd, 0, -1); break;
-    case 6: OpenAppendixF(hwnd, 0, -1); break;
-    case 7: OpenBibliography(hwnd, 0); break;
-  }
+  r.open(hwnd);
   Invalidate(hwnd);
 }
 
