@@ -23,10 +23,11 @@
 #include "content/pdb.h"
 #include "content/pdb_image.h"
 #include "monograph/document.h"
-#include "fuzz/scratch.h"
+#include "fuzz/harness.h"
 #include "platform/testing.h"
 
 namespace {
+using fuzz::Check;
 
 const char* const kDatabases[] = {"QLXIdxMst.pdb", "QLXIdxDtl.pdb", "QLXest.pdb", "QLXSCtMst.pdb"};
 
@@ -46,10 +47,6 @@ struct Folder {
 Folder& TheFolder() {
   static Folder folder;
   return folder;
-}
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
 }
 
 // The text of a split field: it lies in the record and holds no zero byte.

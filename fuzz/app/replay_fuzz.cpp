@@ -15,7 +15,7 @@
 
 #include "content/content_path.h"
 #include "content_fixture.h"
-#include "fuzz/scratch.h"
+#include "fuzz/harness.h"
 #include "shell/history_window.h"
 #include "navigation/replay.h"
 #include "navigation/trail.h"
@@ -26,13 +26,10 @@
 #include "shell/startup.h"
 
 namespace {
+using fuzz::Check;
 const char* const kFiles[] = {"Navigation.txt", "Preference.txt", "History.txt"};
 
 std::string g_dir;
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 void CleanUp() {
   // The windows of the started program (and their surfaces) go before the folder does.

@@ -18,11 +18,12 @@
 #include "navigation/history.h"
 #include "navigation/sections.h"
 #include "navigation/trail.h"
-#include "fuzz/scratch.h"
+#include "fuzz/harness.h"
 #include "platform/testing.h"
 #include "shell/startup_dialog.h"
 
 namespace {
+using fuzz::Check;
 
 const char* const kFiles[] = {"Navigation.txt", "Preference.txt", "Dispref.001", "History.txt"};
 constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
@@ -97,10 +98,6 @@ std::string ReadBack(const char* name, bool* exists) {
   while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
   fclose(f);
   return out;
-}
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
 }
 
 // CurrentPlace's code is always a terminated text of at most 7 characters.

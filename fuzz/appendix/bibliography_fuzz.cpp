@@ -13,19 +13,16 @@
 #include "common/globals.h"
 #include "content/content_path.h"
 #include "content_fixture.h"
-#include "fuzz/scratch.h"
+#include "fuzz/harness.h"
 #include "navigation/trail.h"
 #include "platform/testing.h"
 #include "platform/win.h"
 
 namespace {
+using fuzz::Check;
 
 constexpr size_t kMaxRecord = 2048;
 std::string g_dir;
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 void CleanUp() {
   QxTestReset();  // the windows and their surfaces go before the folder
@@ -45,12 +42,6 @@ HWND Setup() {
   RegisterClassW(&wc);
   return CreateWindowExW(0, L"FuzzMain", L"", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr, nullptr,
                          nullptr);
-}
-
-uint32_t Hash(const uint8_t* data, size_t size) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < size; i++) h = (h ^ data[i]) * 16777619u;
-  return h;
 }
 
 }  // namespace
@@ -82,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SendMessageW(bib, WM_COMMAND, WPARAM(cell.id), LPARAM(GetDlgItem(bib, cell.id)));
   }
   SendMessageW(bib, WM_KEYDOWN, (cells & 0x80) ? VK_UP : VK_DOWN, 0);
-  if ((Hash(data, size) & 7) == 0) QxPump();
+  if ((fuzz::InputHash(data, size) & 7) == 0) QxPump();
   DestroyWindow(bib);
   Check(!IsWindow(bib));
   QxPump();

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "fuzz/scratch.h"
+#include "fuzz/harness.h"
 #include "tools/qlxpack/compile.h"
 #include "tools/qlxpack/source.h"
 

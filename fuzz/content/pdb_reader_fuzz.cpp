@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/pdb.h"
-#include "fuzz/scratch.h"
+#include "fuzz/harness.h"
 #include "tools/qlxpack/layouts.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/harness.h"
 #include "platform/htmlview.h"
 #include "platform/internal.h"
 #include "platform/testing.h"
@@ -21,13 +22,6 @@ namespace {
 
 uint8_t g_mode = 0;
 constexpr size_t kMaxPage = 1024;
-
-// FNV-1a of the input: decides which inputs are painted.
-uint32_t Hash(const uint8_t* data, size_t size) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < size; i++) h = (h ^ data[i]) * 16777619u;
-  return h;
-}
 
 HBITMAP MakeBitmap(int width, int height) {
   BITMAPINFO bmi{};
@@ -89,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   SendMessageW(view, DTM_ENDOFSOURCE, 0, 0);
-  if ((Hash(data, size) & 7) == 0) {
+  if ((fuzz::InputHash(data, size) & 7) == 0) {
     QxPump();
     QxTap(120, 120);
     QxKey("End");

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/scratch.h"
+#include "fuzz/harness.h"
 #include "platform/testing.h"
 #include "render/jpeg.h"
 

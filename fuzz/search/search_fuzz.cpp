@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "fuzz/scratch.h"
+#include "fuzz/harness.h"
 #include "render/index_text.h"
 #include "search/query_words.h"
 #include "search/search_index.h"
