@@ -1,116 +1,16 @@
 // The application's bitmaps, drawn by the program itself at the sizes and in the colours the
 // windows expect, through the platform's drawing functions.
+#include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <vector>
 
+#include "resources/canvas.h"
 #include "resources/resource_ids.h"
+#include "resources/title/picture.h"
 #include "common/globals.h"
 
 namespace {
-// A memory drawing surface that becomes a bitmap resource.
-class Canvas {
- public:
-  Canvas(int width, int height, COLORREF background) : w_(width), h_(height) {
-    // A device bitmap, not a DIB section: nothing reads its bits, and drawing on a DIB section
-    // copies them back after every call.
-    HDC screen = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(nullptr, screen);
-    old_ = SelectObject(dc_, bitmap_);
-    Fill(0, 0, width, height, background);
-  }
-  ~Canvas() {
-    if (dc_) {
-      SelectObject(dc_, old_);
-      DeleteDC(dc_);
-    }
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  HBITMAP Release() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    dc_ = nullptr;
-    HBITMAP b = bitmap_;
-    bitmap_ = nullptr;
-    return b;
-  }
-  HDC dc() const { return dc_; }
-
-  void Fill(int x, int y, int w, int h, COLORREF c) {
-    RECT rc = {x, y, x + w, y + h};
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc_, &rc, b);
-    DeleteObject(b);
-  }
-  // Shapes with an optional outline (width 0: none).
-  void Polygon(std::initializer_list<POINT> pts, COLORREF fill, COLORREF line = 0, int width = 0) {
-    Shape(fill, line, width, [&] { ::Polygon(dc_, pts.begin(), int(pts.size())); });
-  }
-  void Ellipse(int l, int t, int r, int b, COLORREF fill, COLORREF line = 0, int width = 0) {
-    Shape(fill, line, width, [&] { ::Ellipse(dc_, l, t, r, b); });
-  }
-  void Rect(int l, int t, int r, int b, COLORREF fill, COLORREF line = 0, int width = 0) {
-    Shape(fill, line, width, [&] { ::Rectangle(dc_, l, t, r, b); });
-  }
-  void Frame(int l, int t, int r, int b, COLORREF line, int width = 1) {
-    HPEN pen = CreatePen(PS_SOLID, width, line);
-    HGDIOBJ oldPen = SelectObject(dc_, pen);
-    HGDIOBJ oldBrush = SelectObject(dc_, GetStockObject(NULL_BRUSH));
-    ::Rectangle(dc_, l, t, r, b);
-    SelectObject(dc_, oldBrush);
-    SelectObject(dc_, oldPen);
-    DeleteObject(pen);
-  }
-  void Line(int x0, int y0, int x1, int y1, COLORREF c, int width = 1) {
-    HPEN pen = CreatePen(PS_SOLID, width, c);
-    HGDIOBJ old = SelectObject(dc_, pen);
-    MoveToEx(dc_, x0, y0, nullptr);
-    LineTo(dc_, x1, y1);
-    SelectObject(dc_, old);
-    DeleteObject(pen);
-  }
-  void Text(const wchar_t* text, RECT rc, COLORREF c, int height, int weight, const wchar_t* face,
-            UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE) {
-    LOGFONTW lf = {};
-    lf.lfHeight = height;
-    lf.lfWeight = weight;
-    wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-    HFONT font = CreateFontIndirectW(&lf);
-    HGDIOBJ old = SelectObject(dc_, font);
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, c);
-    DrawTextW(dc_, text, -1, &rc, format | DT_NOPREFIX);
-    SelectObject(dc_, old);
-    DeleteObject(font);
-  }
-
- private:
-  template <class F>
-  void Shape(COLORREF fill, COLORREF line, int width, F draw) {
-    HBRUSH brush = CreateSolidBrush(fill);
-    HPEN pen = width > 0 ? CreatePen(PS_SOLID, width, line) : CreatePen(PS_NULL, 0, 0);
-    HGDIOBJ oldBrush = SelectObject(dc_, brush);
-    HGDIOBJ oldPen = SelectObject(dc_, pen);
-    draw();
-    SelectObject(dc_, oldPen);
-    SelectObject(dc_, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
-  }
-  int w_, h_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-};
-
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kNavy = RGB(22, 41, 97);
-const COLORREF kBlue = RGB(0, 75, 151);
-const COLORREF kMidBlue = RGB(52, 101, 186);
-const COLORREF kRed = RGB(200, 30, 30);
-const COLORREF kGreen = RGB(30, 130, 60);
+using Canvas = BitmapCanvas;
 
 // Glyphs shared by the toolbar (18 × 18 cells) and the legend (12 × 11), drawn in a box at
 // (x, y) of size s, with the given colour.
@@ -271,26 +171,20 @@ HBITMAP MoreIcon(UINT id) {
   return c.Release();
 }
 
-// Title picture of the start-up dialog: it fills the dialog, "Enter Product" sits on it.
+// The title picture, unpacked from what the build drew.
 HBITMAP Title() {
-  const int w = 240, h = 289;
-  Canvas c(w, h, RGB(236, 241, 250));
-  c.Fill(0, 0, w, 70, kHeadingColour);
-  c.Text(L"Quellix", {0, 6, w, 46}, kWhite, 34, FW_BOLD, L"Palatino Linotype");
-  c.Text(L"Laboratory & Diagnostic Tests", {0, 44, w, 66}, kWhite, 14, FW_NORMAL, L"Palatino Linotype");
-  // A test tube and a flask.
-  c.Rect(74, 86, 90, 170, RGB(250, 250, 255), RGB(80, 80, 110), 2);
-  c.Rect(76, 130, 88, 168, RGB(200, 40, 50));
-  c.Ellipse(74, 160, 90, 176, RGB(200, 40, 50), RGB(80, 80, 110), 2);
-  c.Rect(70, 82, 94, 90, kNavy);
-  c.Polygon({{136, 86}, {154, 86}, {154, 116}, {180, 168}, {110, 168}, {136, 116}}, RGB(250, 250, 255),
-            RGB(80, 80, 110), 2);
-  c.Polygon({{122, 144}, {168, 144}, {178, 165}, {112, 165}}, RGB(40, 120, 200));
-  c.Text(L"A nursing reference", {0, 184, w, 204}, kNavy, 15, FW_SEMIBOLD, L"Palatino Linotype");
-  c.Text(L"Sample content - not for clinical use", {0, 206, w, 224}, kRed, 12, FW_NORMAL, L"DejaVu Sans");
-  c.Text(L"Tap Enter Product to begin", {0, 226, w, 244}, RGB(96, 107, 149), 11, FW_NORMAL, L"DejaVu Sans");
-  c.Fill(0, h - 8, w, 8, kHeadingColour);
-  return c.Release();
+  const size_t pixels = size_t(kTitleWidth) * kTitleHeight;
+  std::vector<uint8_t> bits(pixels * 4);
+  size_t at = 0;
+  for (size_t i = 0; i < kTitlePictureRunCount && at < pixels; i++) {
+    uint32_t run = kTitlePictureRuns[i];
+    for (size_t end = std::min(pixels, at + (run >> 24)); at < end; at++) {
+      bits[at * 4] = uint8_t(run);
+      bits[at * 4 + 1] = uint8_t(run >> 8);
+      bits[at * 4 + 2] = uint8_t(run >> 16);
+    }
+  }
+  return CreateBitmap(kTitleWidth, kTitleHeight, 1, 32, bits.data());
 }
 }  // namespace
 
