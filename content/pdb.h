@@ -15,6 +15,9 @@
 constexpr unsigned kPdbRecordModulus = 211;
 constexpr size_t kPdbHeaderSize = 78;
 constexpr size_t kPdbEntrySize = 8;
+// Tables are numbered 1 to kTableLinkMax: the most a link can open, and the most the content
+// tool builds or checks.
+constexpr int kTableLinkMax = 315;
 
 // How the reader tells the user of a failure. `show` gets the message text and its caption
 // ("Error"); `userAction` numbers the user action under way, so that a damaged database tells

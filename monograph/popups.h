@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/pdb.h"
 #include "platform/win.h"
 
 // ---- Figure window (class "APPENDIX1") ----
@@ -53,7 +54,6 @@ bool InCloseZone(LPARAM lp, const RECT& zone);
 // ---- Table window (class "TableWndClss") ----
 
 constexpr int kIdTableView = 1006;
-constexpr int kTableLinkMax = 315;
 
 extern HWND g_hwndTable;
 extern std::wstring g_szTableCaption;

@@ -2,9 +2,7 @@
 // controls, HTML view, presenter and automation). Not for the application.
 #pragma once
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +54,11 @@ class Json {
 struct ControlData {
   virtual ~ControlData() = default;
   virtual void DumpFields(Json& json) const { (void)json; }
+  // Whether a tap on the control, with its window style, goes to the window beneath it.
+  virtual bool PassesTaps(DWORD style) const {
+    (void)style;
+    return false;
+  }
 };
 void SetControlData(HWND hwnd, std::unique_ptr<ControlData> data);
 ControlData* GetControlData(HWND hwnd);
@@ -65,7 +68,8 @@ T* GetControl(HWND hwnd) {
 }
 
 // Registration of the platform's built-in window classes; all run by the platform's start-up
-// (InitPlatform). The HTML view class is registered by InitHTMLControl as the application asks.
+// (InitPlatform, platform/host/start.cpp). The HTML view class is registered by InitHTMLControl
+// as the application asks.
 void RegisterStaticClass();
 void RegisterButtonClass();
 void RegisterEditClass();
@@ -74,9 +78,11 @@ void RegisterScrollBarClass();
 void RegisterListViewClass();
 void RegisterToolbarClass();
 void RegisterInputPanelClass();
+void RegisterDialogClasses();  // dialogs and message boxes (the core's)
 
-// A tap on a static control without SS_NOTIFY goes to the window beneath it (the next sibling
-// below in z-order, else the parent), as on the device; the core's tap routing asks this.
+// Whether a tap on the window goes to the window beneath it (the next sibling below in z-order,
+// else the parent), as the device does for a static control without SS_NOTIFY: the core's tap
+// routing asks the window's control data (ControlData::PassesTaps).
 bool PassesTapsThrough(HWND hwnd);
 
 // The in-process clipboard: the text last given to SetClipboardTextW (the edit control copies
@@ -141,41 +147,57 @@ struct PointF {
 BOOL FillSmoothPolygon(HDC dc, const PointF* points, int count, COLORREF color);
 // Makes every pixel the DC may draw transparent (on a window: what lies beneath shows through).
 BOOL ClearToTransparent(HDC dc);
-// The cairo context of a device context: origin at the DC's window client origin (or the bitmap's
-// corner), clipped to what BeginPaint/GetDC allows. Owned by the DC.
-cairo_t* DcCairo(HDC dc);
+// The font and text colour selected into a DC.
 HFONT DcFont(HDC dc);
 COLORREF DcTextColor(HDC dc);
-void SetSourceColor(cairo_t* cr, COLORREF color);
-// Font description of a font handle (null or a stock font: the default UI font, DejaVu Sans).
-// Owned by the font object.
-const PangoFontDescription* FontDescription(HFONT font);
-// A layout on cr with the font set; the caller unrefs it. The text of the GDI calls goes through
-// this; the HTML view lays its words out with the same descriptions on a context of its own.
-PangoLayout* MakeLayout(cairo_t* cr, HFONT font);
-// Draws the lines of a layout from MakeLayout as the GDI text calls place text: the first line's
-// top at y, lines one cell (GetTextMetricsW's tmHeight) apart, each baseline tmAscent below its
-// line's top. (pango_cairo_show_layout would use the face's own, tighter line spacing.)
-void ShowLayout(cairo_t* cr, PangoLayout* layout, HFONT font, int x, int y);
-// The surface of a bitmap (DIB-section bits converted when they changed). Owned by the bitmap.
-cairo_surface_t* BitmapSurface(HBITMAP bitmap);
-// A new bitmap holding a reference to surface (CAIRO_FORMAT_RGB24 or ARGB32).
-HBITMAP BitmapFromSurface(cairo_surface_t* surface);
-// Window surfaces: the window's own ARGB32 surface of its window-rectangle size (non-client parts
-// included), created or resized by the core; the DCs of BeginPaint/GetDC draw into it. At a screen
-// scale N the surface holds N × N pixels for each device pixel and carries a cairo device scale of
-// N, so drawing on it stays in device coordinates; code that reads or writes its pixels directly
-// must allow for cairo_surface_get_device_scale.
-cairo_surface_t* WindowSurface(HWND hwnd);
+
+// ---- Surfaces (platform/gdi/surface.cpp) ----
+// What a window, or the composed device screen, is drawn into: its pixels, owned by the drawing
+// code (platform/gdi/surface.h gives the drawing code's own view of it). At a screen scale N a
+// surface holds N × N pixels for each device pixel, and drawing on it stays in device
+// coordinates; code that reads or writes its pixels directly must allow for the scale.
+struct Surface;
+// A surface of width × height device pixels at a whole scale: with an alpha channel (a window's,
+// transparent until drawn) or without (the screen's). Null when it cannot be made.
+Surface* CreateSurface(int width, int height, int scale, bool alpha);
+// Another reference to the surface; DestroySurface releases one reference (the surface goes with
+// the last), and does nothing with null.
+Surface* ShareSurface(Surface* surface);
+void DestroySurface(Surface* surface);
+// Whether the surface is width × height device pixels at that scale.
+bool SurfaceIs(Surface* surface, int width, int height, int scale);
+// Its pixels (scale × scale for each device pixel), as GetBitmapPixels gives a bitmap's.
+bool GetSurfacePixels(Surface* surface, BitmapPixels* out);
+// DC over a surface, with the client origin at (originX, originY) and clip clipRect (surface
+// coordinates), for hwnd (null: the screen). Used by the core for BeginPaint/GetDC; the core
+// frees it with DeleteDC (EndPaint, ReleaseDC). A null surface stands for the screen DC's.
+HDC CreateWindowDC(HWND hwnd, Surface* surface, int originX, int originY, const RECT& clipRect);
+// Draws source with its top-left corner at (x, y) of the DC, over what is there, only inside
+// clip (DC coordinates): composing the screen from the windows' surfaces.
+void DrawSurface(HDC dc, Surface* source, int x, int y, const RECT& clip);
+// The navigation bar's title: one line in bold 12-pixel DejaVu Sans, cut with an ellipsis to
+// width, from x, centred in a bar barHeight high at the top of the DC.
+void DrawBarTitle(HDC dc, std::wstring_view text, int x, int width, int barHeight, COLORREF color);
+// A new surface of width × height pixels at scale 1, without alpha: the whole of surface (which
+// measures its device size in its own units, whatever its scale) reduced or enlarged to that size,
+// each pixel the average of the pixels it covers. The caller destroys it; null when it cannot be
+// made.
+Surface* ReducedSurface(Surface* surface, int width, int height);
+// A PNG of the surface's pixels as they are (scale × scale for each device pixel); false for a
+// null surface or a file that cannot be written.
+bool WriteSurfacePng(Surface* surface, const std::string& path);
+// A PNG file as a surface at scale 1; null when it cannot be read.
+Surface* ReadPng(const std::string& path);
+
+// Window surfaces: the window's own surface (alpha) of its window-rectangle size, non-client
+// parts included, created or resized by the core at the screen scale; the DCs of BeginPaint/GetDC
+// draw into it.
+Surface* WindowSurface(HWND hwnd);
 // The screen scale: the whole factor at which window surfaces and the composed screen are drawn
 // (the desktop window's scale; 1 headless, in tests, and after ResetPlatform). Setting it redraws
 // every window at the new scale; the presenter sets it before the application creates windows.
 void SetScreenScale(int n);
 int ScreenScale();
-// DC over a window surface, with the client origin at (originX, originY) and clip clipRect
-// (surface coordinates). Used by the core for BeginPaint/GetDC; the core frees it with DeleteDC
-// (EndPaint, ReleaseDC).
-HDC CreateWindowDC(HWND hwnd, cairo_surface_t* surface, int originX, int originY, const RECT& clipRect);
 
 // ---- Input (the presenter and automation inject; the core routes) ----
 // Device-screen coordinates. A stylus-down goes to the topmost visible, enabled window under the
@@ -205,10 +227,9 @@ INT_PTR RunModalLoop(HWND dlg);
 
 // ---- Screen, dump and shots ----
 // Composites the device screen from the window surfaces in z-order (navigation bar, windows,
-// input panel): 240 × 320 device pixels, each ScreenScale() × ScreenScale() pixels of the surface
-// (which carries that device scale). The surface is owned by the platform and valid until the next
-// call.
-cairo_surface_t* ComposeScreen();
+// input panel): 240 × 320 device pixels at ScreenScale(), without alpha. The surface is owned by
+// the platform and valid until the next call.
+Surface* ComposeScreen();
 // Nonzero serial that changes whenever something on screen may have changed.
 unsigned long ScreenSerial();
 std::string DumpWindows();
@@ -232,18 +253,21 @@ int FrameHeight(double scale);
 // DrawingScale(scale); setting the screen scale alone makes the frame's scale that whole number.
 void SetFrameScale(double scale);
 double FrameScale();
-// Composes the screen and returns the frame at FrameScale(): a reference the caller destroys.
-cairo_surface_t* ComposeFrame();
+// Composes the screen and returns the frame at FrameScale(), FrameWidth × FrameHeight pixels at
+// scale 1: a surface (or a reference to the screen's) the caller destroys; null when it cannot be
+// made.
+Surface* ComposeFrame();
 // A PNG of the frame; false when the file cannot be written.
 bool WriteFramePng(const std::string& path);
 
 // ---- Platform life ----
-// Starts a headless platform with no windows; registers the built-in classes.
+// Starts a headless platform with no windows; registers the built-in classes of every piece and
+// the services they lend the core (platform/host/start.cpp).
 void InitPlatform();
 // Destroys every window and forgets all state (tests).
 void ResetPlatform();
 
-// The input panel (shell) state for the dump.
+// The input panel's state (platform/shell).
 bool InputPanelUp();
 bool InputPanelButtonHidden();
 
@@ -252,17 +276,34 @@ typedef void (*DesktopCloseHandler)();
 void SetDesktopCloseHandler(DesktopCloseHandler handler);
 DesktopCloseHandler GetDesktopCloseHandler();
 
-// ---- Host services (platform/host) for the other pieces ----
-// Consulted by MessageBoxW before it runs its modal loop: records the box for the test driver
-// (QxMessageBoxes) and returns true when the box must be answered at once with its default
-// button instead (tests with QxSetAutoAnswerMessageBoxes on).
+// ---- Services the pieces above the core lend it (platform/core/host_hooks.cpp) ----
+// MessageBoxW asks the hook (the test driver's, set by InitPlatform) before it runs its modal
+// loop: the hook records the box (QxMessageBoxes) and returns true when the box must be answered
+// at once with its default button instead (tests with QxSetAutoAnswerMessageBoxes on).
+typedef bool (*MessageBoxHook)(const std::wstring& text, const std::wstring& caption);
+void SetMessageBoxHook(MessageBoxHook hook);
+bool MessageBoxAnsweredAtOnce(const std::wstring& text, const std::wstring& caption);
+// The test driver's message-box hook (platform/host/testing.cpp).
 bool MessageBoxAutoAnswer(const std::wstring& text, const std::wstring& caption);
-// Brings the desktop window to the front (a second instance asks for it); nothing when headless.
+// Brings the desktop window to the front (a second instance asks for it) through the handler the
+// host sets; nothing when headless.
+void SetRaiseHandler(void (*raise)());
 void RaiseDesktopWindow();
 // While a loop waits for input, onReady(fd) is called whenever fd is readable (for example a
-// socket on which a second instance announces itself). Watching stops with UnwatchDescriptor.
+// socket on which a second instance announces itself): the host's waiting polls the descriptors
+// watched. Watching stops with UnwatchDescriptor.
 void WatchDescriptor(int fd, void (*onReady)(int fd));
 void UnwatchDescriptor(int fd);
+struct WatchedDescriptor {
+  int fd;
+  void (*onReady)(int fd);
+};
+const std::vector<WatchedDescriptor>& WatchedDescriptors();
+// The input panel's state for the window dump, answered by the shell's input panel (set by
+// InitPlatform); without it the panel is down and its button shown.
+void SetInputPanelQueries(bool (*up)(), bool (*buttonHidden)());
+bool InputPanelShown();
+bool InputPanelButtonGone();
 
 // ---- Core services (platform/core) for the other pieces ----
 // FindWindowW asks this hook when no window of this process matches (the single-instance
@@ -296,9 +337,10 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 // ---- Single instance (platform/shell) ----
 // Makes FindWindowW answer for the windows of another running program of the same user and
 // content folder, and SetForegroundWindow on the handle it gives bring that window forward there
-// (see platform/shell/single_instance.cpp). QxRun calls it for real program runs only, so that
-// tests in one process never reach another test process.
-void EnableSingleInstance();
+// (see platform/shell/single_instance.cpp). contentFolder is the --content folder (empty: the
+// program's own folder): programs share windows only for the same content. QxRun calls it for
+// real program runs only, so that tests in one process never reach another test process.
+void EnableSingleInstance(const std::wstring& contentFolder);
 // Answers the requests of other programs that are waiting. The listening socket is watched with
 // WatchDescriptor, so loops that wait for input call this by themselves.
 void PollInstanceRequests();

@@ -52,7 +52,7 @@
 #include "navigation/trail.h"
 #include "platform/commctrl.h"
 #include "platform/htmlview/html_page.h"
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 #include "platform/testing.h"
 #include "common/globals.h"
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 #include "platform/win.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 
 namespace {
 

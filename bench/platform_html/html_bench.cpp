@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/htmlview.h"
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 #include "platform/testing.h"
 #include "tests/platform_html/html_pages.h"
 

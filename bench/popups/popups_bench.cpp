@@ -33,7 +33,7 @@
 #include "monograph/popups.h"
 #include "platform/htmlview.h"
 #include "platform/htmlview/html_page.h"
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 #include "platform/testing.h"
 #include "tools/jpeg_write.h"
 #include "render/table_markup.h"

@@ -15,6 +15,7 @@ struct StaticData : ControlData {
   ~StaticData() override {
     if (ownsImage && image) DeleteObject(image);
   }
+  bool PassesTaps(DWORD style) const override { return !(style & SS_NOTIFY); }
 };
 
 StaticData* Data(HWND hwnd) { return ctl::State<StaticData>(hwnd); }
@@ -161,10 +162,6 @@ void RegisterStaticClass() {
   wc.lpfnWndProc = StaticProc;
   wc.lpszClassName = L"STATIC";
   RegisterClassW(&wc);
-}
-
-bool PassesTapsThrough(HWND hwnd) {
-  return GetControl<StaticData>(hwnd) && !(GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY);
 }
 
 }  // namespace qx

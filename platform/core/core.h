@@ -3,8 +3,6 @@
 // platform go through win.h and internal.h.
 #pragma once
 
-#include <cairo.h>
-
 #include <deque>
 #include <memory>
 #include <string>
@@ -39,7 +37,7 @@ struct Window {
   Window& operator=(const Window&) = delete;
   // A window still alive when the program ends (the input panel, say) gives its surface back too.
   ~Window() {
-    if (surface) cairo_surface_destroy(surface);
+    DestroySurface(surface);
   }
 
   HWND handle = nullptr;
@@ -58,7 +56,7 @@ struct Window {
   std::vector<unsigned char> extra;  // window extra bytes (dialogs: DWL_MSGRESULT, DWL_USER)
   std::unique_ptr<ControlData> control;
 
-  cairo_surface_t* surface = nullptr;
+  Surface* surface = nullptr;
   bool updatePending = false;
   bool eraseNeeded = false;
   RECT update{};  // client coordinates, valid while updatePending
@@ -141,7 +139,6 @@ void NoteKeyMessage(const MSG& msg);
 void ForgetAccelerators();
 
 // ---- Dialogs (dialogs.cpp) ----
-void RegisterDialogClasses();
 void ResetDialogState();
 
 // ---- Resources (modules.cpp) ----

@@ -217,18 +217,6 @@ INT_PTR RunModal(HWND dlg, HWND owner) {
 
 }  // namespace
 
-void RegisterDialogClasses() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DialogWndProc;
-  wc.cbWndExtra = kDialogExtraBytes;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = QX_DIALOG_CLASS;
-  RegisterClassW(&wc);
-  wc.lpfnWndProc = MessageBoxWndProc;
-  wc.lpszClassName = QX_MESSAGEBOX_CLASS;
-  RegisterClassW(&wc);
-}
-
 void ResetDialogState() {
   g_modalDepth = 0;
   g_results.clear();
@@ -237,6 +225,18 @@ void ResetDialogState() {
 }  // namespace qx::core
 
 namespace qx {
+
+void RegisterDialogClasses() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = core::DialogWndProc;
+  wc.cbWndExtra = core::kDialogExtraBytes;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = QX_DIALOG_CLASS;
+  RegisterClassW(&wc);
+  wc.lpfnWndProc = core::MessageBoxWndProc;
+  wc.lpszClassName = QX_MESSAGEBOX_CLASS;
+  RegisterClassW(&wc);
+}
 
 int ModalLoopDepth() { return core::g_modalDepth; }
 
@@ -381,7 +381,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   std::wstring title = caption ? caption : L"";
   bool yesNo = (type & 0xF) == MB_YESNO;
   bool okCancel = (type & 0xF) == MB_OKCANCEL;
-  if (qx::MessageBoxAutoAnswer(message, title)) return yesNo ? IDYES : IDOK;
+  if (qx::MessageBoxAnsweredAtOnce(message, title)) return yesNo ? IDYES : IDOK;
 
   HWND ownerTop = owner ? TopLevelOf(owner) : nullptr;
   int textWidth = kBoxWidth - 2 - 2 * kBoxMargin;

@@ -150,8 +150,8 @@ std::string DumpWindows() {
   json.EndObject();
   json.Int("focus", HandleNumber(GetFocus()));
   json.BeginObject("sip");
-  json.Bool("up", InputPanelUp());
-  json.Bool("buttonHidden", InputPanelButtonHidden());
+  json.Bool("up", InputPanelShown());
+  json.Bool("buttonHidden", InputPanelButtonGone());
   json.EndObject();
   json.BeginArray("windows");
   for (HWND h : order) {

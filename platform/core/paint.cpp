@@ -13,7 +13,7 @@ namespace {
 unsigned long g_serial = 1;
 int g_pendingPaints = 0;
 int g_screenScale = 1;
-cairo_surface_t* g_screenScratch = nullptr;
+Surface* g_screenScratch = nullptr;
 
 HWND FirstPendingIn(HWND hwnd) {
   Window* w = Find(hwnd);
@@ -81,7 +81,7 @@ int PendingPaintCount() { return g_pendingPaints; }
 void InvalidateWhole(Window* w, bool erase) { MarkUpdate(w, LocalClient(w), erase); }
 
 void ReleaseSurface(Window* w) {
-  if (w->surface) cairo_surface_destroy(w->surface);
+  DestroySurface(w->surface);
   w->surface = nullptr;
 }
 
@@ -95,7 +95,7 @@ HWND NextWindowToPaint() {
 
 void PaintNonClient(Window* w) {
   if (!(w->style & WS_BORDER) && !HasVScroll(w)) return;
-  cairo_surface_t* surface = WindowSurface(w->handle);
+  Surface* surface = WindowSurface(w->handle);
   if (!surface) return;
   int width = w->rect.right - w->rect.left;
   int height = w->rect.bottom - w->rect.top;
@@ -126,7 +126,7 @@ void PaintNow(HWND hwnd) {
 void ResetPaintState() {
   g_pendingPaints = 0;
   g_screenScale = 1;
-  if (g_screenScratch) cairo_surface_destroy(g_screenScratch);
+  DestroySurface(g_screenScratch);
   g_screenScratch = nullptr;
 }
 
@@ -134,7 +134,7 @@ void ResetPaintState() {
 
 namespace qx {
 
-cairo_surface_t* WindowSurface(HWND hwnd) {
+Surface* WindowSurface(HWND hwnd) {
   core::Window* w = core::Find(hwnd);
   if (!w) return nullptr;
   int width = w->rect.right - w->rect.left;
@@ -142,14 +142,8 @@ cairo_surface_t* WindowSurface(HWND hwnd) {
   if (width < 1) width = 1;
   if (height < 1) height = 1;
   int scale = core::g_screenScale;
-  if (w->surface && (cairo_image_surface_get_width(w->surface) != width * scale ||
-                     cairo_image_surface_get_height(w->surface) != height * scale)) {
-    core::ReleaseSurface(w);
-  }
-  if (!w->surface) {
-    w->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
-    cairo_surface_set_device_scale(w->surface, scale, scale);
-  }
+  if (w->surface && !SurfaceIs(w->surface, width, height, scale)) core::ReleaseSurface(w);
+  if (!w->surface) w->surface = CreateSurface(width, height, scale, true);
   return w->surface;
 }
 
@@ -205,7 +199,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   Window* w = Find(hwnd);
   if (!w || !ps) return nullptr;
   *ps = PAINTSTRUCT{};
-  cairo_surface_t* surface = qx::WindowSurface(hwnd);
+  qx::Surface* surface = qx::WindowSurface(hwnd);
   RECT client = ClientInSurface(w);
   RECT paint{0, 0, 0, 0};
   bool erase = false;
@@ -233,13 +227,13 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 HDC GetDC(HWND hwnd) {
   if (!hwnd) {
     if (!g_screenScratch) {
-      g_screenScratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, qx::kScreenWidth, qx::kScreenHeight);
+      g_screenScratch = qx::CreateSurface(qx::kScreenWidth, qx::kScreenHeight, 1, false);
     }
     return qx::CreateWindowDC(nullptr, g_screenScratch, 0, 0, RECT{0, 0, qx::kScreenWidth, qx::kScreenHeight});
   }
   Window* w = Find(hwnd);
   if (!w) return nullptr;
-  cairo_surface_t* surface = qx::WindowSurface(hwnd);
+  qx::Surface* surface = qx::WindowSurface(hwnd);
   RECT client = ClientInSurface(w);
   return qx::CreateWindowDC(hwnd, surface, client.left, client.top, client);
 }

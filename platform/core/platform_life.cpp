@@ -1,4 +1,5 @@
-// Start-up and reset of the platform, per-control data, and the desktop close handler.
+// Reset of the platform, per-control data, and the desktop close handler (the start-up, which
+// knows every piece, is the host's: platform/host/start.cpp).
 #include "platform/core/core.h"
 
 namespace qx {
@@ -15,16 +16,9 @@ ControlData* GetControlData(HWND hwnd) {
   return w ? w->control.get() : nullptr;
 }
 
-void InitPlatform() {
-  RegisterStaticClass();
-  RegisterButtonClass();
-  RegisterEditClass();
-  RegisterListBoxClass();
-  RegisterScrollBarClass();
-  RegisterListViewClass();
-  RegisterToolbarClass();
-  RegisterInputPanelClass();
-  core::RegisterDialogClasses();
+bool PassesTapsThrough(HWND hwnd) {
+  core::Window* w = core::Find(hwnd);
+  return w && w->control && w->control->PassesTaps(w->style);
 }
 
 void ResetPlatform() {

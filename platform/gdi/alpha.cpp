@@ -52,19 +52,7 @@ HBITMAP CopyBitmapPart(HBITMAP source, int x, int y, int width, int height) {
 
 bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out) {
   Bitmap* bm = LookupBitmap(bitmap);
-  cairo_surface_t* s = bm ? SyncedSurface(bm) : nullptr;
-  if (!s || !out || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return false;
-  cairo_format_t format = cairo_image_surface_get_format(s);
-  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
-  cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  if (!data) return false;
-  out->pixels = reinterpret_cast<uint32_t*>(data);
-  out->width = cairo_image_surface_get_width(s);
-  out->height = cairo_image_surface_get_height(s);
-  out->stride = cairo_image_surface_get_stride(s) / 4;
-  out->alpha = format == CAIRO_FORMAT_ARGB32;
-  return true;
+  return bm && GetSurfacePixels(AsSurface(SyncedSurface(bm)), out);
 }
 
 void BitmapPixelsChanged(HBITMAP bitmap) {

@@ -59,11 +59,11 @@ using namespace qx::gdi;
 
 namespace qx {
 
-HDC CreateWindowDC(HWND hwnd, cairo_surface_t* surface, int originX, int originY, const RECT& clipRect) {
+HDC CreateWindowDC(HWND hwnd, Surface* surface, int originX, int originY, const RECT& clipRect) {
   auto dc = std::make_unique<Dc>();
   dc->dcKind = surface ? DcKind::Window : DcKind::Screen;
   dc->hwnd = hwnd;
-  dc->cr = cairo_create(surface ? surface : ScreenScratch());
+  dc->cr = cairo_create(surface ? CairoSurface(surface) : ScreenScratch());
   cairo_rectangle(dc->cr, clipRect.left, clipRect.top, clipRect.right - clipRect.left, clipRect.bottom - clipRect.top);
   cairo_clip(dc->cr);
   cairo_translate(dc->cr, originX, originY);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 
 namespace qx::gdi {
 

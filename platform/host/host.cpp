@@ -87,11 +87,6 @@ void RunIdleTasks() {
 }
 std::deque<qx::ScriptStep> g_steps;
 
-struct Watch {
-  int fd;
-  void (*onReady)(int fd);
-};
-std::vector<Watch> g_watches;
 
 QxProgramInfo g_info;
 
@@ -131,7 +126,9 @@ const char* FlagValue(int argc, char** argv, int i) {
 // extraFd >= 0 also waits for that one; returns true when it is readable.
 bool PollDescriptors(int extraFd, int timeoutMs) {
   std::vector<pollfd> fds;
-  for (const Watch& w : g_watches) fds.push_back({w.fd, POLLIN, 0});
+  // Copy: a handler may change the watches.
+  std::vector<qx::WatchedDescriptor> watches = qx::WatchedDescriptors();
+  for (const qx::WatchedDescriptor& w : watches) fds.push_back({w.fd, POLLIN, 0});
   if (extraFd >= 0) fds.push_back({extraFd, POLLIN, 0});
   if (fds.empty()) {
     if (timeoutMs > 0) usleep(static_cast<useconds_t>(timeoutMs) * 1000);
@@ -140,8 +137,6 @@ bool PollDescriptors(int extraFd, int timeoutMs) {
   int r = poll(fds.data(), fds.size(), timeoutMs);
   if (r <= 0) return false;
   bool extraReady = false;
-  // Copy: a handler may change the watches.
-  std::vector<Watch> watches = g_watches;
   for (size_t i = 0; i < fds.size(); ++i) {
     if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     if (i < watches.size()) watches[i].onReady(watches[i].fd);
@@ -157,7 +152,7 @@ void WaitForInput(int scriptFd) {
     PollDescriptors(scriptFd, -1);
     return;
   }
-  if (g_watches.empty() && scriptFd < 0) {
+  if (qx::WatchedDescriptors().empty() && scriptFd < 0) {
     g_presenter->WaitEvents(-1);
     return;
   }
@@ -188,7 +183,7 @@ void RunStep(const qx::ScriptStep& step) {
 void HostIdle() {
   g_presenter->Present();
   g_presenter->PollEvents();
-  if (!g_watches.empty()) PollDescriptors(-1, 0);
+  if (!qx::WatchedDescriptors().empty()) PollDescriptors(-1, 0);
   if (qx::HasPendingWork()) return;
 
   if (!g_steps.empty()) {
@@ -233,29 +228,15 @@ void HostIdle() {
   WaitForInput(-1);
 }
 
+void RaisePresenter() {
+  if (g_presenter) g_presenter->Raise();
+}
+
 }  // namespace
 
 namespace qx {
 
 void EndRunAsQuit() { EndRun(0); }
-
-void RaiseDesktopWindow() {
-  if (g_presenter) g_presenter->Raise();
-}
-
-void WatchDescriptor(int fd, void (*onReady)(int fd)) {
-  UnwatchDescriptor(fd);
-  if (fd >= 0 && onReady) g_watches.push_back({fd, onReady});
-}
-
-void UnwatchDescriptor(int fd) {
-  for (size_t i = 0; i < g_watches.size(); ++i) {
-    if (g_watches[i].fd == fd) {
-      g_watches.erase(g_watches.begin() + static_cast<long>(i));
-      return;
-    }
-  }
-}
 
 }  // namespace qx
 
@@ -347,7 +328,8 @@ int QxRun(int argc, char** argv, QxWinMain winMain) {
 
   qx::InitPlatform();
   // A second copy for the same content folder hands over to the first (FindWindowW finds it).
-  qx::EnableSingleInstance();
+  qx::EnableSingleInstance(g_options.contentDir);
+  qx::SetRaiseHandler(RaisePresenter);
   // A headless run draws the screen at the scale asked for, as a window would show it (the frame
   // command writes that picture); without one it draws the device's own pixels.
   if (options.headless && options.scale > 0) qx::SetFrameScale(options.scale);

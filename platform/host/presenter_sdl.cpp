@@ -8,7 +8,6 @@
 // give the window more room than asked, the frame is enlarged by the whole factor that fits, pixel
 // for pixel.
 #include <SDL.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -87,14 +86,12 @@ class WindowPresenter : public Presenter {
     }
     SDL_Surface* dst = SDL_GetWindowSurface(window_);
     if (!dst) return;
-    cairo_surface_t* frame = ComposeFrame();
-    if (!frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) {
-      if (frame) cairo_surface_destroy(frame);
-      return;
-    }
-    cairo_surface_flush(frame);
-    Blit(frame, dst);
-    cairo_surface_destroy(frame);
+    Surface* frame = ComposeFrame();
+    BitmapPixels pixels;
+    bool composed = GetSurfacePixels(frame, &pixels);
+    if (composed) Blit(pixels, dst);
+    DestroySurface(frame);
+    if (!composed) return;
     SDL_UpdateWindowSurface(window_);
     shownSerial_ = serial;
     dirty_ = false;
@@ -155,19 +152,17 @@ class WindowPresenter : public Presenter {
     for (const char* up : {"../", "../../"}) {
       std::filesystem::path file = exe.parent_path() / up / icon;
       if (!std::filesystem::is_regular_file(file, ec)) continue;
-      cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
-      if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS &&
-          cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32) {
-        cairo_surface_flush(png);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-            cairo_image_surface_get_data(png), cairo_image_surface_get_width(png),
-            cairo_image_surface_get_height(png), 32, cairo_image_surface_get_stride(png), SDL_PIXELFORMAT_ARGB8888);
+      Surface* png = ReadPng(file.string());
+      BitmapPixels icon;
+      if (GetSurfacePixels(png, &icon) && icon.alpha) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels, icon.width, icon.height, 32, icon.stride * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
         if (s) {
           SDL_SetWindowIcon(window_, s);
           SDL_FreeSurface(s);
         }
       }
-      cairo_surface_destroy(png);
+      DestroySurface(png);
       return;
     }
   }
@@ -186,11 +181,11 @@ class WindowPresenter : public Presenter {
     pixelsPerDevice_ = static_cast<double>(srcW) / kScreenWidth;
   }
 
-  void Blit(cairo_surface_t* screen, SDL_Surface* dst) {
-    int srcW = cairo_image_surface_get_width(screen);
-    int srcH = cairo_image_surface_get_height(screen);
-    int srcStride = cairo_image_surface_get_stride(screen);
-    const unsigned char* src = cairo_image_surface_get_data(screen);
+  void Blit(const BitmapPixels& screen, SDL_Surface* dst) {
+    int srcW = screen.width;
+    int srcH = screen.height;
+    int srcStride = screen.stride * 4;
+    const auto* src = reinterpret_cast<const unsigned char*>(screen.pixels);
     if (!src || srcW <= 0 || srcH <= 0) return;
     Layout(dst->w, dst->h, srcW, srcH);
 

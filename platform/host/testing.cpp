@@ -132,36 +132,29 @@ std::vector<std::wstring> QxTakeCutTexts() { return qx::TakeCutTexts(); }
 
 COLORREF QxScreenPixel(int x, int y) {
   qx::PumpPending();
-  cairo_surface_t* screen = qx::ComposeScreen();
-  if (!screen || x < 0 || y < 0 || x >= qx::kScreenWidth || y >= qx::kScreenHeight) return 0;
+  qx::BitmapPixels screen;
+  if (!qx::GetSurfacePixels(qx::ComposeScreen(), &screen) || x < 0 || y < 0 || x >= qx::kScreenWidth ||
+      y >= qx::kScreenHeight)
+    return 0;
   // The top-left pixel of the device pixel's square at the screen scale.
   int scale = qx::ScreenScale();
   x *= scale;
   y *= scale;
-  if (x >= cairo_image_surface_get_width(screen) || y >= cairo_image_surface_get_height(screen)) return 0;
-  cairo_surface_flush(screen);
-  const unsigned char* row =
-      cairo_image_surface_get_data(screen) + static_cast<size_t>(y) * cairo_image_surface_get_stride(screen);
-  uint32_t px;
-  std::memcpy(&px, row + 4 * static_cast<size_t>(x), 4);
+  if (x >= screen.width || y >= screen.height) return 0;
+  uint32_t px = screen.pixels[static_cast<size_t>(y) * screen.stride + x];
   return RGB((px >> 16) & 0xff, (px >> 8) & 0xff, px & 0xff);
 }
 
 std::vector<uint32_t> QxScreenPixels() {
   qx::PumpPending();
-  cairo_surface_t* screen = qx::ComposeScreen();
+  qx::BitmapPixels screen;
   std::vector<uint32_t> pixels;
-  if (!screen) return pixels;
-  cairo_surface_flush(screen);
+  if (!qx::GetSurfacePixels(qx::ComposeScreen(), &screen)) return pixels;
   int scale = qx::ScreenScale();
-  const unsigned char* data = cairo_image_surface_get_data(screen);
-  int stride = cairo_image_surface_get_stride(screen);
   pixels.reserve(size_t(qx::kScreenWidth) * qx::kScreenHeight);
   for (int y = 0; y < qx::kScreenHeight; y++) {
     for (int x = 0; x < qx::kScreenWidth; x++) {
-      uint32_t px;
-      std::memcpy(&px, data + size_t(y * scale) * size_t(stride) + 4 * size_t(x * scale), 4);
-      pixels.push_back(px & 0xFFFFFF);
+      pixels.push_back(screen.pixels[size_t(y * scale) * size_t(screen.stride) + size_t(x * scale)] & 0xFFFFFF);
     }
   }
   return pixels;
@@ -169,24 +162,20 @@ std::vector<uint32_t> QxScreenPixels() {
 
 int QxCompareScreenWithPng(const std::string& pngPath) {
   std::vector<uint32_t> screen = QxScreenPixels();
-  cairo_surface_t* expected = cairo_image_surface_create_from_png(pngPath.c_str());
+  qx::Surface* expected = qx::ReadPng(pngPath);
+  qx::BitmapPixels png;
   int differing = -1;
-  if (cairo_surface_status(expected) == CAIRO_STATUS_SUCCESS &&
-      cairo_image_surface_get_width(expected) == qx::kScreenWidth &&
-      cairo_image_surface_get_height(expected) == qx::kScreenHeight && !screen.empty()) {
-    cairo_surface_flush(expected);
+  if (qx::GetSurfacePixels(expected, &png) && png.width == qx::kScreenWidth && png.height == qx::kScreenHeight &&
+      !screen.empty()) {
     differing = 0;
-    const unsigned char* data = cairo_image_surface_get_data(expected);
-    int stride = cairo_image_surface_get_stride(expected);
     for (int y = 0; y < qx::kScreenHeight; y++) {
       for (int x = 0; x < qx::kScreenWidth; x++) {
-        uint32_t px;
-        std::memcpy(&px, data + size_t(y) * size_t(stride) + 4 * size_t(x), 4);
+        uint32_t px = png.pixels[size_t(y) * size_t(png.stride) + size_t(x)];
         differing += (px & 0xFFFFFF) != screen[size_t(y) * qx::kScreenWidth + size_t(x)];
       }
     }
   }
-  cairo_surface_destroy(expected);
+  qx::DestroySurface(expected);
   return differing;
 }
 

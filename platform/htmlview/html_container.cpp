@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "platform/htmlview/html_fonts.h"
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 
 namespace qx::html {
 namespace {

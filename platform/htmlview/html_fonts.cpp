@@ -7,7 +7,7 @@
 
 #include "platform/gdi/pango_context.h"
 #include "platform/htmlview/html_text.h"
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 
 namespace qx::html {
 

@@ -9,7 +9,7 @@
 #include "base/text.h"
 #include "platform/htmlview/html_page.h"
 #include "platform/htmlview/html_print.h"
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 
 namespace qx::html {
 

@@ -14,7 +14,7 @@
 
 #include "platform/htmlview/html_page.h"
 #include "platform/htmlview/html_text.h"
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 
 namespace {
 

@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
 #include "platform/internal.h"
 #include "platform/shell/instance_protocol.h"
 
@@ -49,6 +48,7 @@ std::map<std::string, int> g_listeners;       // socket name -> listening descri
 std::map<uintptr_t, Name> g_proxies;          // proxy handle -> window names
 uintptr_t g_nextProxy = kFirstProxy;
 bool g_serving = false;
+std::wstring g_contentFolder;  // as EnableSingleInstance was given it
 
 std::string Request(const char* verb, const std::string& cls, const std::string& title) {
   std::string line(verb);
@@ -59,7 +59,7 @@ std::string ResolvedFolder() {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path folder;
-  const std::wstring& content = QxGetOptions().contentDir;
+  const std::wstring& content = g_contentFolder;
   if (!content.empty()) {
     folder = fs::path(Utf8FromWide(content));
   } else {
@@ -237,7 +237,8 @@ BOOL ForegroundInOtherInstance(HWND hwnd) {
 
 }  // namespace
 
-void EnableSingleInstance() {
+void EnableSingleInstance(const std::wstring& contentFolder) {
+  g_contentFolder = contentFolder;
   SetFindWindowHook(FindInOtherInstances);
   SetForeignForegroundHook(ForegroundInOtherInstance);
 }

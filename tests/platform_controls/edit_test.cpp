@@ -2,6 +2,7 @@
 // horizontal scrolling, its notifications, and the multi-line read-only text's scrolling,
 // selection and copy.
 #include "fixture.h"
+#include "platform/gdi/surface.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ bool Shows(HWND hwnd, COLORREF colour) {
   GetClientRect(hwnd, &rc);
   POINT origin{0, 0};
   ClientToScreen(hwnd, &origin);
-  cairo_surface_t* screen = qx::ComposeScreen();
+  cairo_surface_t* screen = qx::CairoSurface(qx::ComposeScreen());
   cairo_surface_flush(screen);
   const unsigned char* data = cairo_image_surface_get_data(screen);
   int stride = cairo_image_surface_get_stride(screen);

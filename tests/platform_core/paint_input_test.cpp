@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "platform/testing.h"
+#include "platform/gdi/surface.h"
 #include "tests/platform_core/core_fixture.h"
 
 namespace coretest {
 namespace {
 
 uint32_t PixelAt(int x, int y) {
-  cairo_surface_t* s = qx::ComposeScreen();
+  cairo_surface_t* s = qx::CairoSurface(qx::ComposeScreen());
   const unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
   return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
@@ -287,7 +288,7 @@ Picture PictureOf(cairo_surface_t* s) {
 
 Picture Compose() {
   qx::PumpPending();
-  return PictureOf(qx::ComposeScreen());
+  return PictureOf(qx::CairoSurface(qx::ComposeScreen()));
 }
 
 // Whether the device-screen rectangle r of `big` (drawn at scale n) is `small` enlarged pixel for pixel.
@@ -388,9 +389,9 @@ TEST_F(CoreTest, AtAScreenScaleTextIsDrawnFinerWhileShapesAndTheDumpStayTheSame)
 
 Picture Frame() {
   qx::PumpPending();
-  cairo_surface_t* frame = qx::ComposeFrame();
-  Picture p = PictureOf(frame);
-  cairo_surface_destroy(frame);
+  qx::Surface* frame = qx::ComposeFrame();
+  Picture p = PictureOf(qx::CairoSurface(frame));
+  qx::DestroySurface(frame);
   return p;
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 #include "tests/platform_gdi/canvas.h"
 
 namespace {
@@ -215,7 +215,7 @@ TEST(GdiBitmaps, SurfaceRoundTrip) {
 TEST(GdiWindowDc, OriginAndClip) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
   // Client origin at (2, 3) of the surface; painting allowed only in surface x 2..5, y 3..4.
-  HDC dc = qx::CreateWindowDC(nullptr, surface, 2, 3, RECT{2, 3, 6, 5});
+  HDC dc = qx::CreateWindowDC(nullptr, qx::AsSurface(surface), 2, 3, RECT{2, 3, 6, 5});
   RECT all{-10, -10, 20, 20};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   SetPixel(dc, 0, 0, RGB(255, 0, 0));

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
-#include "platform/internal.h"
+#include "platform/gdi/surface.h"
 #include "tests/platform_gdi/canvas.h"
 
 namespace {

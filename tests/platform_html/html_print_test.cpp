@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/gdi/surface.h"
 #include "platform/htmlview/html_page.h"
 #include "platform/htmlview/html_print.h"
-#include "platform/internal.h"
 #include "platform/print.h"
 
 namespace {

@@ -4,7 +4,8 @@
 layers.txt (written by CMake) names each folder with the folders it may use, one a line:
 "folder:dep,dep". A file under a folder may include headers of its own folder and of every folder
 reachable through the DEPS; an #include "other/..." of any other listed folder is a violation
-(it points up or across the order and would form a cycle).
+(it points up or across the order and would form a cycle). A listed folder may hold listed folders
+of its own (platform/gdi in platform): a file or an include belongs to the deepest one.
 
 usage: check_includes.py ROOT LAYERS_FILE
 Prints every violation and ends with status 1 when there is one.
@@ -40,6 +41,15 @@ def reachable(layers, folder):
     return seen
 
 
+def layer_of(path, layers):
+    """The layer a path (a file's, or an include's) belongs to: the longest layer folder holding it."""
+    best = None
+    for folder in layers:
+        if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
 def violations(root, layers):
     found = []
     for folder in sorted(layers):
@@ -51,12 +61,15 @@ def violations(root, layers):
                 if not name.endswith(SOURCE_ENDINGS):
                     continue
                 path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
+                # A folder inside a layer may be a layer of its own (platform/core in platform).
+                if layer_of(rel, layers) != folder:
+                    continue
                 with open(path, encoding="utf-8", errors="replace") as f:
                     text = f.read()
                 for target in INCLUDE.findall(text):
-                    top = target.split("/", 1)[0]
-                    if "/" in target and top in layers and top not in allowed:
-                        rel = os.path.relpath(path, root)
+                    layer = layer_of(target, layers)
+                    if layer is not None and layer not in allowed:
                         found.append("%s includes %s: %s may use only %s"
                                      % (rel, target, folder, ", ".join(sorted(allowed - {folder})) or "itself"))
     return found

@@ -20,10 +20,7 @@ import sys
 # Outside library, the pattern of its headers, and the only places (a file, or a folder ending
 # in "/") that include them.
 SEAMS = [
-    ("cairo and pango", r"cairo|pango/", [
-        "platform/gdi/", "platform/htmlview/", "platform/internal.h", "platform/core/core.h",
-        "platform/core/screen.cpp",
-        "platform/host/presenter_sdl.cpp", "tools/figgen/"]),
+    ("cairo and pango", r"cairo|pango/", ["platform/gdi/", "platform/htmlview/", "tools/figgen/"]),
     ("SDL", r"SDL", ["platform/host/presenter_sdl.cpp"]),
     ("litehtml and gumbo", r"litehtml|gumbo", ["platform/htmlview/"]),
     ("jpeglib", r"jpeglib|jerror", ["render/jpeg.cpp", "tools/jpeg_write.cpp"]),

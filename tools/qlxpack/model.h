@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "content/pdb.h"
+
 namespace qlx {
 
 constexpr int kSectionCount = 15;
-constexpr int kMaxTables = 315;
+constexpr int kMaxTables = kTableLinkMax;
 constexpr int kMaxAppendixFCategories = 7;
 // The panel list leaves this record out; the builder keeps a placeholder there.
 constexpr uint32_t kHiddenPanelRecord = 22;
