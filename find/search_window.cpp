@@ -18,6 +18,7 @@
 #include "navigation/sections.h"
 #include "navigation/statefile.h"
 #include "navigation/trail.h"
+#include "platform/host.h"
 #include "platform/htmlview.h"
 #include "platform/shell.h"
 #include "render/highlight.h"
@@ -56,9 +57,12 @@ struct State {
   std::vector<search::Hit> hits;
   std::vector<std::wstring> words;
   std::wstring query;
+  std::wstring message;  // shown above the results
+  bool partial = false;  // the page holds the first screenful of the results only
   int scope = 0;
   int selected = -1;
   WNDPROC boxProc = nullptr;
+  WNDPROC resultsProc = nullptr;
 };
 State g_state;
 
@@ -138,13 +142,14 @@ std::wstring RowLabel(const search::IndexRow& row) {
   return WideFromUtf8(row.title) + L" \u2014 " + WideFromUtf8(row.heading);
 }
 
-// The page of the results: one block a result, its link "rN" opening result N.
-std::wstring ResultsPage(const std::wstring& message) {
+// The page of the results: one block a result, its link "rN" opening result N; the first `rows`
+// results only.
+std::wstring ResultsPage(const std::wstring& message, size_t rows = SIZE_MAX) {
   std::wstring page =
       L"<html><body style=\"margin:0\"><font face=\"Palatino Linotype\" size=2>";
   if (!message.empty()) page += L"<p style=\"margin:4px\">" + Escaped(message) + L"</p>";
   page += L"<table width=\"100%\" cellspacing=0 cellpadding=2 border=0>";
-  for (size_t i = 0; i < g_state.hits.size(); i++) {
+  for (size_t i = 0; i < g_state.hits.size() && i < rows; i++) {
     const search::Hit& h = g_state.hits[i];
     search::IndexRow row;
     if (!IndexRowOf(*g_state.content, h.kind, h.record, h.part, &row)) {
@@ -170,14 +175,25 @@ void ShowPage(const std::wstring& page, int scrollY) {
   if (scrollY > 0) SendMessageW(view, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, scrollY), 0);
 }
 
-void Refresh(int scrollY) {
+// The results a view of the window's height shows at once, and one more: a keystroke lays out
+// only these, as the whole page of the best results takes several times longer; the rest follow
+// when the program is idle (CompleteSearchResults), so typing never waits for rows out of sight.
+size_t FirstScreenRows() {
+  constexpr int kShortestRow = 24;  // a result is two lines of text (26 pixels)
+  RECT view;
+  GetClientRect(Results(), &view);
+  return size_t(std::max(0, int(view.bottom)) / kShortestRow + 1);
+}
+
+void Refresh() {
   if (!g_hwndSearch) return;
   OpenIndexOnce();
   g_state.hits.clear();
   g_state.selected = -1;
   std::string query = Utf8FromWide(g_state.query);
   g_state.words = search::QueryWords(query);
-  std::wstring message;
+  std::wstring& message = g_state.message;
+  message.clear();
   if (g_state.index.status() == search::IndexStatus::Missing) {
     message = L"This content has no search index. Make one with: qlxpack index " + ContentFolder();
   } else {
@@ -190,7 +206,10 @@ void Refresh(int scrollY) {
       message = L"No matches in " + ScopeName(g_state.scope) + L".";
     }
   }
-  ShowPage(ResultsPage(message), scrollY);
+  size_t rows = FirstScreenRows();
+  g_state.partial = g_state.hits.size() > rows;
+  ShowPage(ResultsPage(message, rows), 0);
+  if (g_state.partial) QxRunWhenIdle(CompleteSearchResults);
   InvalidateRect(g_hwndSearch, nullptr, TRUE);
 }
 
@@ -347,7 +366,8 @@ void Select(int delta) {
   if (next >= count) next = count - 1;
   g_state.selected = next;
   int scroll = ResultsScroll();
-  ShowPage(ResultsPage(L""), scroll);
+  g_state.partial = false;
+  ShowPage(ResultsPage(g_state.message), scroll);
 }
 
 // The search box: Up and Down choose a result, Enter opens the chosen one (or the first),
@@ -369,6 +389,12 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(g_state.boxProc, hwnd, msg, wp, lp);
 }
 
+// The results view: the page is completed before the user scrolls or taps it.
+LRESULT CALLBACK ResultsProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_VSCROLL || msg == WM_LBUTTONDOWN || msg == WM_KEYDOWN) CompleteSearchResults();
+  return CallWindowProcW(g_state.resultsProc, hwnd, msg, wp, lp);
+}
+
 void FillScopes(HWND list) {
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   for (int row = 0;; row++) {
@@ -385,8 +411,10 @@ void OnCreate(HWND hwnd) {
                              kBoxTop, client.right - 4, kBoxHeight, hwnd, HMENU(intptr_t(kIdSearchBox)), g_hInst,
                              nullptr);
   g_state.boxProc = WNDPROC(SetWindowLongPtrW(box, GWL_WNDPROC, LONG_PTR(BoxProc)));
-  CreateWindowExW(0, DISPLAYCLASS, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, kResultsTop, client.right,
-                  client.bottom - kResultsTop, hwnd, HMENU(intptr_t(kIdSearchResults)), g_hInst, nullptr);
+  HWND results = CreateWindowExW(0, DISPLAYCLASS, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, kResultsTop,
+                                 client.right, client.bottom - kResultsTop, hwnd,
+                                 HMENU(intptr_t(kIdSearchResults)), g_hInst, nullptr);
+  g_state.resultsProc = WNDPROC(SetWindowLongPtrW(results, GWL_WNDPROC, LONG_PTR(ResultsProc)));
   HWND scopes = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 2, kScopeListTop,
                                 client.right - 22, client.bottom - kScopeListTop - 2, hwnd,
                                 HMENU(intptr_t(kIdSearchScopes)), g_hInst, nullptr);
@@ -460,6 +488,7 @@ void LayoutResults(bool panelUp) {
   GetWindowRect(g_hwndSearch, &window);
   int bottom = panelUp ? std::min<int>(client.bottom, kInputPanelTop - window.top) : client.bottom;
   MoveWindow(Results(), 0, kResultsTop, client.right, std::max(0, bottom - kResultsTop), TRUE);
+  if (!panelUp) CompleteSearchResults();  // a taller view shows more than the first screenful
 }
 
 void OnCommand(HWND, int id, int code) {
@@ -467,7 +496,7 @@ void OnCommand(HWND, int id, int code) {
     wchar_t buffer[1024] = {};
     GetWindowTextW(Box(), buffer, int(std::size(buffer)));
     g_state.query = buffer;
-    Refresh(0);
+    Refresh();
   } else if (id == kIdSearchBox && code == EN_SETFOCUS) {
     SHSipPreference(g_hwndSearch, SIP_UP);
     LayoutResults(true);
@@ -478,7 +507,7 @@ void OnCommand(HWND, int id, int code) {
     ShowWindow(Scopes(), SW_HIDE);
     if (ScopeOfRow(row) >= 0) g_state.scope = ScopeOfRow(row);
     SetFocus(Box());
-    Refresh(0);
+    Refresh();
   } else if (id == kIdSearchScopes && code == LBN_KILLFOCUS) {
     ShowWindow(Scopes(), SW_HIDE);
   }
@@ -521,8 +550,11 @@ HWND CreateSearchWindow(HWND parent, const std::wstring& query, int scope, int s
   HWND box = Box();
   // Setting the text notifies EN_CHANGE, which runs the query; the scroll position comes after.
   SendMessageW(box, WM_SETTEXT, 0, LPARAM(query.c_str()));
-  if (query.empty()) Refresh(0);
-  if (scrollY > 0) SendMessageW(Results(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, scrollY), 0);
+  if (query.empty()) Refresh();
+  if (scrollY > 0) {
+    CompleteSearchResults();  // the position may lie beyond the first screenful
+    SendMessageW(Results(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, scrollY), 0);
+  }
   SendMessageW(box, EM_SETSEL, WPARAM(query.size()), LPARAM(query.size()));
   SetFocus(box);
   return g_hwndSearch;
@@ -577,6 +609,12 @@ bool SearchScriptCommand(const std::string&) {
 
 const std::vector<search::Hit>& SearchHits() { return g_state.hits; }
 
-void RefreshSearchResults() { Refresh(0); }
+void RefreshSearchResults() { Refresh(); }
+
+void CompleteSearchResults() {
+  if (!g_hwndSearch || !g_state.partial) return;
+  g_state.partial = false;
+  ShowPage(ResultsPage(g_state.message), ResultsScroll());
+}
 
 void RegisterSearchRestore() { RegisterRestoreEntry(kSearchPlaceCode, {RestoreSearchWindow, nullptr, nullptr, nullptr}); }

@@ -41,8 +41,11 @@ bool SearchScriptCommand(const std::string& rest);
 
 // What the window shows, for tests and benchmarks.
 const std::vector<search::Hit>& SearchHits();
-// Re-runs the query in the box and repaints the results (what a keystroke does).
+// Re-runs the query in the box and repaints the results (what a keystroke does): the page then
+// holds the results a screen shows, and the program completes it when idle.
 void RefreshSearchResults();
+// Completes the page of the results (the program's idle work after a keystroke).
+void CompleteSearchResults();
 // The scope number of a scope list row and back.
 int ScopeOfRow(int row);
 int RowOfScope(int scope);

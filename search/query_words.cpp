@@ -64,14 +64,18 @@ std::vector<std::wstring> QueryWords(std::string_view query) {
   return words;
 }
 
+std::vector<std::string> MatchTerms(std::string_view query) {
+  std::vector<std::string> terms;
+  // A word holds no quote (quotes are no word characters), so quoting it is enough.
+  for (const std::wstring& w : QueryWords(query)) terms.push_back('"' + Utf8FromWide(w) + "\"*");
+  return terms;
+}
+
 std::string MatchExpression(std::string_view query) {
   std::string expr;
-  for (const std::wstring& w : QueryWords(query)) {
+  for (const std::string& term : MatchTerms(query)) {
     if (!expr.empty()) expr += ' ';
-    // A word holds no quote (quotes are no word characters), so quoting it is enough.
-    expr += '"';
-    expr += Utf8FromWide(w);
-    expr += "\"*";
+    expr += term;
   }
   return expr;
 }

@@ -18,6 +18,8 @@ std::vector<std::wstring> QueryWords(std::string_view query);
 // At most kMaxQueryWords words are taken.
 constexpr size_t kMaxQueryWords = 16;
 std::string MatchExpression(std::string_view query);
+// The terms of that expression, one a word: "w1"*, "w2"*, ...
+std::vector<std::string> MatchTerms(std::string_view query);
 
 // A character as the index compares it: lower case, without its accent (Latin letters), others
 // unchanged. Used to find the matched words in a page.

@@ -5,7 +5,11 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 #include "search/query_words.h"
 
@@ -15,8 +19,11 @@ namespace {
 
 // The layout written by this program; an index with another version is not ours to read.
 constexpr char kLayoutVersion[] = "1";
-// Column weights of bm25: a word in the title counts most, then the heading, then the text.
+// Column weights of bm25: a word in the title counts most, then the heading, then the text. The
+// index file names them as its rank (for any reader); the program ranks with WeightedBm25, the
+// same function made faster.
 constexpr char kRank[] = "bm25(10.0, 4.0, 1.0)";
+constexpr double kColumnWeights[] = {10.0, 4.0, 1.0};
 // Work allowed to one query, in SQLite virtual-machine steps (progress handler calls every
 // 1000): far beyond any query of real content, it stops a damaged file from taking forever.
 constexpr int kProgressEvery = 1000;
@@ -114,13 +121,34 @@ bool WriteSearchIndex(const std::string& path, const std::vector<IndexRow>& rows
 
 // ---- Reading ----
 
+namespace {
+
+// What the ranking function reads besides the index: the length in words of every row (all
+// columns), and the number of rows holding each word of the query. bm25 weighs a match by its
+// row's length; looking it up here, not in the index file for each matching row, makes a query
+// several times faster.
+struct RankData {
+  std::unordered_map<int64_t, uint32_t> lengths;  // by row number
+  // Rows holding each word of the query being run, in its order; empty when the query has one
+  // word, whose weight then changes no order.
+  std::vector<int64_t> wordRows;
+};
+
+}  // namespace
+
 struct SearchIndex::Impl {
   sqlite3* db = nullptr;
   sqlite3_stmt* query[4] = {};  // by SearchScope::Kind
+  sqlite3_stmt* count = nullptr;  // rows holding one word
   int progress = 0;
+  RankData rank;
+  // Rows holding a word, by its match expression: typing extends the last word of a query, so
+  // the words before it are counted once.
+  std::unordered_map<std::string, int64_t> wordRows;
 
   ~Impl() {
     for (sqlite3_stmt* s : query) sqlite3_finalize(s);
+    sqlite3_finalize(count);
     sqlite3_close(db);
   }
 };
@@ -130,6 +158,109 @@ namespace {
 int OnProgress(void* data) {
   int* calls = static_cast<int*>(data);
   return ++*calls > kProgressLimit / kProgressEvery ? 1 : 0;
+}
+
+// A varint as the index stores row lengths (big-endian groups of seven bits, the high bit
+// marking that more follow); false when `data` ends inside it or it does not fit 32 bits.
+bool ReadVarint(const unsigned char* data, int size, int* at, uint32_t* value) {
+  uint64_t v = 0;
+  for (int i = 0; i < 5 && *at < size; i++) {
+    unsigned char c = data[(*at)++];
+    v = v << 7 | (c & 0x7F);
+    if (!(c & 0x80)) {
+      if (v > 0xFFFFFFFF) return false;
+      *value = uint32_t(v);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads the length of every row (the sum of its columns' word counts).
+bool LoadLengths(sqlite3* db, RankData* out) {
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT id, sz FROM search_docsize", -1, &rows, nullptr) != SQLITE_OK) return false;
+  int rc;
+  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    const unsigned char* sizes = static_cast<const unsigned char*>(sqlite3_column_blob(rows, 1));
+    int bytes = sqlite3_column_bytes(rows, 1);
+    uint64_t total = 0;
+    uint32_t column = 0;
+    for (int at = 0; at < bytes && ReadVarint(sizes, bytes, &at, &column);) total += column;
+    out->lengths[sqlite3_column_int64(rows, 0)] = uint32_t(std::min<uint64_t>(total, 0xFFFFFFFF));
+  }
+  sqlite3_finalize(rows);
+  return rc == SQLITE_DONE;
+}
+
+// bm25 with this index's column weights, as FTS5's own bm25() computes it, except that a row's
+// length and the rows holding each word come from RankData. The weights of the query's words
+// are worked out on its first row and kept with the query.
+struct QueryWeights {
+  std::vector<double> idf;
+  double averageLength = 1;
+};
+
+void WeightedBm25(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int, sqlite3_value**) {
+  constexpr double k1 = 1.2, b = 0.75;
+  const auto* data = static_cast<const RankData*>(api->xUserData(fts));
+  auto* weights = static_cast<QueryWeights*>(api->xGetAuxdata(fts, 0));
+  if (!weights) {
+    auto made = std::make_unique<QueryWeights>();
+    sqlite3_int64 rows = 0, words = 0;
+    int rc = api->xRowCount(fts, &rows);
+    if (rc == SQLITE_OK) rc = api->xColumnTotalSize(fts, -1, &words);
+    int phrases = std::min(api->xPhraseCount(fts), int(kMaxQueryWords));
+    for (int i = 0; i < phrases; i++) {
+      double idf = 1;
+      if (data->wordRows.size() == size_t(phrases)) {
+        double hits = double(data->wordRows[size_t(i)]);
+        idf = std::log((double(rows) - hits + 0.5) / (hits + 0.5));
+        if (!(idf > 0)) idf = 1e-6;  // also when a damaged index counts more hits than rows
+      }
+      made->idf.push_back(idf);
+    }
+    if (rows > 0 && words > 0) made->averageLength = double(words) / double(rows);
+    weights = made.get();
+    if (rc == SQLITE_OK)
+      rc = api->xSetAuxdata(fts, made.release(), [](void* p) { delete static_cast<QueryWeights*>(p); });
+    if (rc != SQLITE_OK) {
+      sqlite3_result_error_code(result, rc);
+      return;
+    }
+  }
+  double frequency[kMaxQueryWords] = {};
+  int instances = 0;
+  int rc = api->xInstCount(fts, &instances);
+  for (int i = 0; i < instances && rc == SQLITE_OK; i++) {
+    int phrase = 0, column = 0, offset = 0;
+    rc = api->xInst(fts, i, &phrase, &column, &offset);
+    if (rc == SQLITE_OK && phrase >= 0 && size_t(phrase) < weights->idf.size() && column >= 0 &&
+        column < int(std::size(kColumnWeights)))
+      frequency[phrase] += kColumnWeights[column];
+  }
+  if (rc != SQLITE_OK) {
+    sqlite3_result_error_code(result, rc);
+    return;
+  }
+  auto length = data->lengths.find(api->xRowid(fts));
+  double ratio = length == data->lengths.end() ? 1 : double(length->second) / weights->averageLength;
+  double score = 0;
+  for (size_t i = 0; i < weights->idf.size(); i++)
+    score += weights->idf[i] * (frequency[i] * (k1 + 1)) / (frequency[i] + k1 * (1 - b + b * ratio));
+  sqlite3_result_double(result, -score);
+}
+
+// The FTS5 interface of `db`, to add a function to; null when SQLite has none.
+fts5_api* Fts5Api(sqlite3* db) {
+  fts5_api* api = nullptr;
+  sqlite3_stmt* get = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &get, nullptr) == SQLITE_OK) {
+    sqlite3_bind_pointer(get, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(get);
+  }
+  sqlite3_finalize(get);
+  return api;
 }
 
 // The query of each scope: the rows of the scope that match, best first. The kind and part
@@ -174,11 +305,16 @@ IndexStatus SearchIndex::Open(const std::string& path) {
               sqlite3_step(check) == SQLITE_ROW && sqlite3_column_type(check, 0) == SQLITE_TEXT &&
               !strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), kLayoutVersion);
   sqlite3_finalize(check);
+  fts5_api* fts5 = ours ? Fts5Api(db) : nullptr;
+  ours = fts5 &&
+         fts5->xCreateFunction(fts5, "weighted_bm25", &impl_->rank, WeightedBm25, nullptr) == SQLITE_OK &&
+         LoadLengths(db, &impl_->rank) &&
+         sqlite3_prepare_v2(db, "SELECT count(*) FROM search WHERE search MATCH ?1", -1, &impl_->count, nullptr) ==
+             SQLITE_OK;
   for (int s = 0; s < 4 && ours; s++) {
-    std::string sql =
-        "SELECT rowid FROM search WHERE search MATCH ?1";
+    std::string sql = "SELECT rowid FROM search WHERE search MATCH ?1";
     sql += kScopeQueries[s];
-    sql += " ORDER BY rank LIMIT ?2";
+    sql += " ORDER BY weighted_bm25(search) LIMIT ?2";
     ours = sqlite3_prepare_v2(db, sql.c_str(), -1, &impl_->query[s], nullptr) == SQLITE_OK;
   }
   impl_->progress = 0;
@@ -189,11 +325,45 @@ IndexStatus SearchIndex::Open(const std::string& path) {
   return status_ = IndexStatus::Ready;
 }
 
+bool SearchIndex::CountWordRows(const std::vector<std::string>& terms) {
+  std::vector<int64_t>& rows = impl_->rank.wordRows;
+  rows.clear();
+  if (terms.size() < 2) return true;
+  if (impl_->wordRows.size() > 10000) impl_->wordRows.clear();
+  for (const std::string& term : terms) {
+    auto known = impl_->wordRows.find(term);
+    if (known != impl_->wordRows.end()) {
+      rows.push_back(known->second);
+      continue;
+    }
+    sqlite3_stmt* count = impl_->count;
+    sqlite3_reset(count);
+    sqlite3_bind_text(count, 1, term.data(), int(term.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(count) != SQLITE_ROW) {
+      sqlite3_reset(count);
+      rows.clear();
+      return false;
+    }
+    rows.push_back(sqlite3_column_int64(count, 0));
+    impl_->wordRows[term] = rows.back();
+    sqlite3_reset(count);
+  }
+  return true;
+}
+
 std::vector<Hit> SearchIndex::Query(std::string_view text, const SearchScope& scope, int limit) {
   std::vector<Hit> hits;
   if (status_ != IndexStatus::Ready || limit <= 0) return hits;
-  std::string match = MatchExpression(text);
-  if (match.empty()) return hits;
+  std::vector<std::string> terms = MatchTerms(text);
+  if (terms.empty()) return hits;
+  impl_->progress = 0;
+  if (!CountWordRows(terms)) {
+    Close();
+    status_ = IndexStatus::Unreadable;
+    return hits;
+  }
+  std::string match;
+  for (const std::string& term : terms) match += (match.empty() ? "" : " ") + term;
   int s = int(scope.kind);
   if (s < 0 || s > 3) s = 0;
   sqlite3_stmt* q = impl_->query[s];
@@ -210,7 +380,6 @@ std::vector<Hit> SearchIndex::Query(std::string_view text, const SearchScope& sc
   } else if (s == SearchScope::Appendices) {
     sqlite3_bind_int64(q, 3, RowidOf(RowKind::Appendix, 0, 0));
   }
-  impl_->progress = 0;
   int rc;
   while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
     Hit h;

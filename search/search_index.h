@@ -80,6 +80,10 @@ class SearchIndex {
   std::vector<Hit> Query(std::string_view query, const SearchScope& scope, int limit);
 
  private:
+  // Counts the rows holding each of `terms` (one word each) for the ranking; false when the
+  // index cannot be read.
+  bool CountWordRows(const std::vector<std::string>& terms);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   IndexStatus status_ = IndexStatus::Missing;

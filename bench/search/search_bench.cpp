@@ -2,10 +2,14 @@
 // appendix), each figure beside a floor measured in the same run:
 //
 //   BM_KeystrokeToResults  one character typed into the search window's box to the composed
-//                          screen showing the new results (the best 50, each with its snippet);
-//                          floor: the same match expression run through the SQLite API alone
-//                          (rows in rank order, no texts). Queries are typed a character at a
-//                          time; the medians per keystroke are reported too (`*_median_us`).
+//                          screen showing the new results (the best 50 found, the first
+//                          screenful of them laid out, each with its snippet); floor: the same
+//                          match expression run through the SQLite API alone (rows in FTS5's
+//                          own bm25 rank order, no texts), whose rows must be ours in the same
+//                          order. Queries are typed a character at a time; the medians per
+//                          keystroke are reported too (`*_median_us`), with the idle work that
+//                          completes the page after a keystroke (`complete_median_us`) and the
+//                          same expression's first 50 rows in no order (`unranked_median_us`).
 //   BM_IndexSize           the index file against the plain text it indexes (`ratio`).
 //   BM_BuildWithIndex      what `qlxpack synth` builds (content made, compiled, written, figures)
 //                          with the index written from the written databases; floor: the same
@@ -52,22 +56,26 @@ double Median(std::vector<double> v) {
 // The floor: the rows of a match expression in rank order, through SQLite alone.
 struct Floor {
   sqlite3* db = nullptr;
-  sqlite3_stmt* query = nullptr;
+  sqlite3_stmt* ranked = nullptr;
+  sqlite3_stmt* unranked = nullptr;
   explicit Floor(const fs::path& file) {
     if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "SELECT rowid FROM search WHERE search MATCH ? ORDER BY rank LIMIT 50", -1, &query,
-                           nullptr) != SQLITE_OK)
+        sqlite3_prepare_v2(db, "SELECT rowid FROM search WHERE search MATCH ? ORDER BY rank LIMIT 50", -1, &ranked,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT rowid FROM search WHERE search MATCH ? LIMIT 50", -1, &unranked, nullptr) !=
+            SQLITE_OK)
       std::abort();
   }
   ~Floor() {
-    sqlite3_finalize(query);
+    sqlite3_finalize(ranked);
+    sqlite3_finalize(unranked);
     sqlite3_close(db);
   }
-  int Run(const std::string& match) {
+  static std::vector<int64_t> Run(sqlite3_stmt* query, const std::string& match) {
     sqlite3_reset(query);
     sqlite3_bind_text(query, 1, match.c_str(), -1, SQLITE_TRANSIENT);
-    int rows = 0;
-    while (sqlite3_step(query) == SQLITE_ROW) rows += sqlite3_column_int64(query, 0) != 0;
+    std::vector<int64_t> rows;
+    while (sqlite3_step(query) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(query, 0));
     return rows;
   }
 };
@@ -79,7 +87,7 @@ void BM_KeystrokeToResults(benchmark::State& state) {
   HWND box = GetDlgItem(g_hwndSearch, kIdSearchBox);
   Floor floor(Content() / search::kSearchIndexFile);
   Tally tally;
-  std::vector<double> ours, floors;
+  std::vector<double> ours, floors, completes, unranked;
   size_t query = 0, at = 0;
   double rows = 0;
   for (auto _ : state) {
@@ -96,13 +104,23 @@ void BM_KeystrokeToResults(benchmark::State& state) {
     QxPump();
     ComposeFrame();
     double t1 = ThreadSeconds();
-    int found = floor.Run(search::MatchExpression(text.substr(0, at + 1)));
+    const std::string match = search::MatchExpression(text.substr(0, at + 1));
+    std::vector<int64_t> found = Floor::Run(floor.ranked, match);
     double t2 = ThreadSeconds();
-    if (size_t(found) != SearchHits().size()) state.SkipWithError("the window and the floor found different rows");
-    rows += found;
+    Floor::Run(floor.unranked, match);
+    double t3 = ThreadSeconds();
+    CompleteSearchResults();
+    ComposeFrame();
+    double t4 = ThreadSeconds();
+    std::vector<int64_t> shown;
+    for (const search::Hit& h : SearchHits()) shown.push_back(search::RowidOf(h.kind, h.record, h.part));
+    if (shown != found) state.SkipWithError("the window and the floor found different rows or orders");
+    rows += double(found.size());
     tally.Add(state, t1 - t0, t2 - t1);
     ours.push_back(t1 - t0);
     floors.push_back(t2 - t1);
+    unranked.push_back(t3 - t2);
+    completes.push_back(t4 - t3);
     if (++at == text.size()) {
       at = 0;
       query = (query + 1) % std::size(kQueries);
@@ -112,6 +130,8 @@ void BM_KeystrokeToResults(benchmark::State& state) {
   state.counters["ours_median_us"] = Median(ours) * 1e6;
   state.counters["floor_median_us"] = Median(floors) * 1e6;
   state.counters["median_ratio"] = Median(floors) > 0 ? Median(ours) / Median(floors) : 0;
+  state.counters["complete_median_us"] = Median(completes) * 1e6;
+  state.counters["unranked_median_us"] = Median(unranked) * 1e6;
   state.counters["rows"] = rows / double(std::max<size_t>(1, ours.size()));
 }
 BENCHMARK(BM_KeystrokeToResults)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);

@@ -245,7 +245,23 @@ TEST_F(SearchWindow, BackRestoresTheScrolledResults) {
   OpenSearch();
   QxType(L"ice");
   ASSERT_GE(SearchHits().size(), 30u);
+  // A keystroke lays out the results that fill the view; the program completes the page when
+  // it is idle (CompleteSearchResults), or before the view scrolls.
+  auto rows = [] {
+    std::string html = ResultsHtml();
+    size_t count = 0;
+    for (size_t at = html.find("<tr>"); at != std::string::npos; at = html.find("<tr>", at + 1)) count++;
+    return count;
+  };
+  size_t first = rows();
+  EXPECT_LT(first, SearchHits().size());
+  RECT view;
+  GetClientRect(Results(), &view);
+  SCROLLINFO page = {sizeof page, SIF_RANGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(Results(), SB_VERT, &page);
+  EXPECT_GE(page.nMax + 1, view.bottom) << "the " << first << " rows laid out fill the view";
   SendMessageW(Results(), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+  EXPECT_EQ(rows(), SearchHits().size()) << "completed before it scrolls";
   SendMessageW(Results(), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
   QxPump();
   // The results view's scroll position, as the dump shows it.

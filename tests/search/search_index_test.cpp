@@ -118,6 +118,40 @@ TEST_F(SearchIndexTest, BuildWritesAnIndexThatFindsEveryKindOfRow) {
     EXPECT_LT(at(titled), at(kTable1)) << titled;
 }
 
+TEST_F(SearchIndexTest, RanksAsFts5Bm25WithTheIndexWeights) {
+  fs::path out = Built();
+  SearchIndex index;
+  ASSERT_EQ(index.Open((out / kSearchIndexFile).string()), IndexStatus::Ready);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((out / kSearchIndexFile).string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  // FTS5's own bm25 with the weights the index file names as its rank, over the same rows.
+  auto bm25 = [&](const std::string& query, const char* where) {
+    Rows out;
+    sqlite3_stmt* q = nullptr;
+    std::string sql = std::string("SELECT rowid FROM search WHERE search MATCH ?1") + where + " ORDER BY rank LIMIT 50";
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr), SQLITE_OK);
+    sqlite3_bind_text(q, 1, MatchExpression(query).c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      Hit h;
+      EXPECT_TRUE(PlaceOfRowid(sqlite3_column_int64(q, 0), &h));
+      out.push_back(std::to_string(int(h.kind)) + " " + std::to_string(h.record) + " " + std::to_string(h.part));
+    }
+    sqlite3_finalize(q);
+    return out;
+  };
+  const std::string appendices = " AND rowid >= " + std::to_string(RowidOf(RowKind::Appendix, 0, 0));
+  // One word, several (each counted once and then remembered while the query grows), prefixes
+  // that match many words, and a scope.
+  for (const char* query : {"glucose", "potassium", "s", "p", "fast", "serum", "glucose fast", "glucose fasting",
+                            "potassium s", "potassium se", "potassium serum", "hemolysis r", "a b c"}) {
+    Rows want = bm25(query, "");
+    EXPECT_EQ(Places(index, query), want) << query;
+    EXPECT_EQ(Places(index, query, SearchScope{SearchScope::Appendices, 0}), bm25(query, appendices.c_str())) << query;
+  }
+  EXPECT_GE(bm25("s", "").size(), 5u) << "the fixture ranks more than a few rows";
+  sqlite3_close(db);
+}
+
 TEST_F(SearchIndexTest, ScopesLimitTheRows) {
   fs::path out = Built();
   SearchIndex index;
