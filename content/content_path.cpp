@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/text.h"
-#include "content/pdb.h"
 #include "platform/win.h"
 
 namespace {
@@ -25,15 +24,6 @@ bool DropLastComponent(std::wstring& path) {
   path.erase(slash);
   return true;
 }
-
-// The program shows the database reader's failures in message boxes. Every program that finds
-// its content folder links this file, so it is set up here, before main runs.
-void ShowInMessageBox(const wchar_t* text, const wchar_t* caption) {
-  MessageBoxW(nullptr, text, caption, MB_OK);
-}
-unsigned long CurrentUserAction() { return QxUserActionCount(); }
-[[maybe_unused]] const bool kReaderMessagesShown =
-    (SetContentErrorReporter({ShowInMessageBox, CurrentUserAction}), true);
 
 std::wstring RunningProgramPath() {
   // The platform reports the real path; grow the buffer until it fits.

@@ -22,8 +22,8 @@ constexpr int kTableLinkMax = 315;
 // How the reader tells the user of a failure. `show` gets the message text and its caption
 // ("Error"); `userAction` numbers the user action under way, so that a damaged database tells
 // only its first unreadable record per action. The program shows the failures in message boxes
-// (content_path.cpp sets that up); the content tool and the fuzz targets, which link no GUI,
-// leave the reporter unset and the failures unreported.
+// (it calls ShowContentErrorsInMessageBoxes, error_boxes.h, at start-up); the content tool and
+// the fuzz targets, which link no GUI, leave the reporter unset and the failures unreported.
 struct ContentErrorReporter {
   void (*show)(const wchar_t* text, const wchar_t* caption);
   unsigned long (*userAction)();

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "content/content_path.h"
+#include "content/error_boxes.h"
 #include "navigation/replay.h"
 #include "navigation/trail.h"
 #include "platform/host.h"
@@ -64,6 +65,7 @@ BOOL StartInstance(HINSTANCE inst) {
 int WinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
   // The --content DIR flag of the desktop host replaces the content folder rule.
   if (!QxGetOptions().contentDir.empty()) SetContentFolderOverride(QxGetOptions().contentDir);
+  ShowContentErrorsInMessageBoxes();
   RegisterRestoreEntries();
   QxAddScriptCommand("search", SearchScriptCommand, true);
   QxAddScriptCommand("print", PrintScriptCommand);

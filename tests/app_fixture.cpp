@@ -9,6 +9,7 @@
 #include "browse/lookup.h"
 #include "browse/sublists.h"
 #include "content/content_path.h"
+#include "content/error_boxes.h"
 #include "monograph/monograph.h"
 #include "monograph/popups.h"
 #include "navigation/sections.h"
@@ -59,6 +60,8 @@ void AppTest::SetUp() {
   QxTestReset();
   // Message boxes are recorded and answered at once; tests that expect one look at the record.
   QxSetAutoAnswerMessageBoxes(true);
+  // The content reader's failures show in message boxes, as the program sets it up at start-up.
+  ShowContentErrorsInMessageBoxes();
   ResetApplicationState();
   SetStateFileFaultHook(nullptr);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -15,6 +15,7 @@
 #include "browse/lookup.h"
 #include "base/text.h"
 #include "content/content_path.h"
+#include "content/error_boxes.h"
 #include "content/pdb.h"
 #include "platform/commctrl.h"
 #include "platform/htmlview.h"
@@ -189,6 +190,7 @@ void StartSession(const fs::path& dir, const std::string& trail, const std::stri
   SetContentFolderOverride(dir.wstring());
   HINSTANCE inst = HINSTANCE(uintptr_t(0x400000));
   InitHTMLControl(inst);
+  ShowContentErrorsInMessageBoxes();
   RegisterRestoreEntries();
   if (!StartInstance(inst)) Fail("StartInstance failed");
   // The start-up dialog, as WinMain runs it; its modal loop takes the tap on its button.

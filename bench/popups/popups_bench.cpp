@@ -28,6 +28,7 @@
 #include "bench/floor_tally.h"
 #include "base/text.h"
 #include "content/content_path.h"
+#include "content/error_boxes.h"
 #include "content_fixture.h"
 #include "monograph/monograph.h"
 #include "monograph/popups.h"
@@ -92,6 +93,7 @@ void OpenSampleMonograph() {
   SetContentFolderOverride(BenchFolder().dir.wstring());
   HINSTANCE inst = HINSTANCE(uintptr_t(0x400000));
   InitHTMLControl(inst);
+  ShowContentErrorsInMessageBoxes();
   StartInstance(inst);
   ShowWindow(g_hwndMain, SW_SHOW);
   OpenMonograph(g_hwndMain, 1, L"Sample");

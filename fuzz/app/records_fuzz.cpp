@@ -20,6 +20,7 @@
 #include "browse/system_browser.h"
 #include "base/text.h"
 #include "content/content_path.h"
+#include "content/error_boxes.h"
 #include "content/pdb.h"
 #include "content/pdb_image.h"
 #include "monograph/document.h"
@@ -135,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
     QxTestReset();
     QxSetAutoAnswerMessageBoxes(true);
+    ShowContentErrorsInMessageBoxes();  // as the program does
     TheFolder();
     return true;
   }();

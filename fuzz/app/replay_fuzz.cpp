@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/content_path.h"
+#include "content/error_boxes.h"
 #include "content_fixture.h"
 #include "fuzz/harness.h"
 #include "shell/history_window.h"
@@ -59,6 +60,7 @@ bool StartProgram() {
   SetContentFolderOverride(std::wstring(g_dir.begin(), g_dir.end()));
   QxTestReset();
   QxSetAutoAnswerMessageBoxes(true);
+  ShowContentErrorsInMessageBoxes();  // as the program does
   HINSTANCE inst = HINSTANCE(uintptr_t(0x400000));
   InitHTMLControl(inst);
   RegisterRestoreEntries();

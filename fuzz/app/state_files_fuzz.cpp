@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/content_path.h"
+#include "content/error_boxes.h"
 #include "monograph/document.h"
 #include "navigation/history.h"
 #include "navigation/sections.h"
@@ -117,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
     QxTestReset();
     QxSetAutoAnswerMessageBoxes(true);
+    ShowContentErrorsInMessageBoxes();  // as the program does
     TheFolder();
     return true;
   }();

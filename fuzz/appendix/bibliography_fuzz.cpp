@@ -12,6 +12,7 @@
 #include "appendix/bibliography.h"
 #include "common/globals.h"
 #include "content/content_path.h"
+#include "content/error_boxes.h"
 #include "content_fixture.h"
 #include "fuzz/harness.h"
 #include "navigation/trail.h"
@@ -36,6 +37,7 @@ HWND Setup() {
   SetContentFolderOverride(std::wstring(g_dir.begin(), g_dir.end()));
   QxTestReset();
   QxSetAutoAnswerMessageBoxes(true);
+  ShowContentErrorsInMessageBoxes();  // as the program does
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = L"FuzzMain";

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "content/error_boxes.h"
 #include "platform/testing.h"
 #include "render/jpeg.h"
 #include "tools/jpeg_write.h"
@@ -18,6 +19,7 @@ class JpegLoad : public ::testing::Test {
  protected:
   void SetUp() override {
     QxTestReset();
+    ShowContentErrorsInMessageBoxes();
     dir_ = std::filesystem::path(::testing::TempDir()) / ("jpeg_load_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
   }

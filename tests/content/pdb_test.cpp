@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/error_boxes.h"
 #include "content/pdb.h"
 #include "content/pdb_image.h"
 #include "platform/testing.h"
@@ -41,6 +42,7 @@ class PdbTest : public ::testing::Test {
     QxTestReset();
     QxSetAutoAnswerMessageBoxes(true);
     QxClearMessageBoxes();
+    ShowContentErrorsInMessageBoxes();
     dir_ = std::filesystem::path(::testing::TempDir()) / ("pdb_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
   }
