@@ -25,12 +25,8 @@ constexpr int kLookupMax = 48;     // characters of the Lookup box that are sear
 constexpr int kListLowerLess = 20, kListRaisedLess = 100;
 constexpr int kLowerLess = 21, kRaisedLess = 105;  // label and box above the window's foot
 constexpr int kTextX = 2, kTextY = 5;
-constexpr int kKeyboardRight = 20;       // the keyboard picture's x is the width less this
-constexpr int kKeyboardLowerLess = 9;    // lowered: y is the window's width less this
-constexpr int kKeyboardRaisedLess = 104; // raised: y is the window's height less this
-// Taps that raise and lower the Lookup box (strict bounds).
-constexpr RECT kRaiseTap = {215, 225, 240, 245};
-constexpr RECT kLowerTap = {215, 135, 240, 160};
+// The keyboard button beside the Lookup box.
+constexpr KeyboardButton kKeyboard = {20, 9, 104, {215, 225, 240, 245}, {215, 135, 240, 160}};
 constexpr DWORD kTextStyle = WS_CHILD | WS_VISIBLE | ES_READONLY | ES_MULTILINE;
 
 HWND g_hwndPanels;
@@ -69,8 +65,6 @@ void FillList(HWND list) {
   }
   PdbClose(db);
 }
-
-bool InRect(const RECT& r, int x, int y) { return x > r.left && x < r.right && y > r.top && y < r.bottom; }
 
 void ApplyLayout(HWND hwnd, bool raised) {
   RECT rc;
@@ -148,10 +142,10 @@ void OnCommand(HWND hwnd, WPARAM wp) {
 }
 
 void OnTap(HWND hwnd, int x, int y) {
-  if (InRect(kRaiseTap, x, y)) {
+  if (InTapBand(kKeyboard.raiseTap, x, y)) {
     Raise(hwnd);
     SetFocus(Box(hwnd));
-  } else if (InRect(kLowerTap, x, y)) {
+  } else if (InTapBand(kKeyboard.lowerTap, x, y)) {
     Lower(hwnd);
   }
 }
@@ -166,11 +160,7 @@ void OnPaint(HWND hwnd) {
   HDC dc = BeginPaint(hwnd, &ps);
   RECT rc;
   GetClientRect(hwnd, &rc);
-  // Lowered, the picture's height is taken from the window's width, which puts it beside the
-  // Lookup box on the device's screen.
-  int x = rc.right - kKeyboardRight;
-  int y = g_bPanelsRaised ? rc.bottom - kKeyboardRaisedLess : rc.right - kKeyboardLowerLess;
-  DrawKeyboardIcon(dc, x, y);
+  DrawKeyboardButton(dc, kKeyboard, rc.right, rc.bottom, g_bPanelsRaised);
   EndPaint(hwnd, &ps);
   if (g_bPanelsRaised) SHSipPreference(hwnd, SIP_UP);
 }

@@ -85,6 +85,8 @@ void Raise(HWND lookup) {
 // bar end at 202, the label, box and keyboard button start at 209 (the label's empty lower part
 // is cut off at 227).
 constexpr int kLayoutBelow = 3;
+// The keyboard button beside the box (raised, its icon's row counts from the layout height).
+constexpr KeyboardButton kKeyboard = {20, 31, 104, {215, 203, 240, 223}, {215, 113, 240, 138}};
 
 // The height the positions of the controls are counted from.
 int LayoutHeight(HWND lookup) {
@@ -254,11 +256,11 @@ void OnBoxCommand(HWND hwnd, int code) {
 }
 
 void OnTap(HWND hwnd, int x, int y) {
-  if (x > 215 && x < 240 && y > 203 && y < 223) {
+  if (InTapBand(kKeyboard.raiseTap, x, y)) {
     Raise(hwnd);
     SetFocus(Box(hwnd));
     g_bSkipNextScroll = 0;
-  } else if (x > 215 && x < 240 && y > 113 && y < 138) {
+  } else if (InTapBand(kKeyboard.lowerTap, x, y)) {
     SetScrollPage(hwnd, kLookupPage);
     g_bLookupRaised = 0;
     SHSipPreference(hwnd, SIP_DOWN);
@@ -276,8 +278,7 @@ void OnPaint(HWND hwnd) {
   HGDIOBJ oldPen = SelectObject(dc, g_hPenRule);
   RECT rc;
   GetClientRect(hwnd, &rc);
-  int x = rc.right - 20, y = g_bLookupRaised ? LayoutHeight(hwnd) - 104 : rc.right - 31;
-  DrawKeyboardIcon(dc, x, y);
+  DrawKeyboardButton(dc, kKeyboard, rc.right, LayoutHeight(hwnd), g_bLookupRaised);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);

@@ -42,6 +42,12 @@ void PlaceLookupBox(HWND parent, int y) {
   MoveWindow(GetDlgItem(parent, kIdLookupBox), 53, y, 165, 17, TRUE);
 }
 
+void DrawKeyboardButton(HDC dc, const KeyboardButton& button, int width, int height, bool raised) {
+  DrawKeyboardIcon(dc, width - button.right, raised ? height - button.raisedLess : width - button.loweredLess);
+}
+
+bool InTapBand(const RECT& band, int x, int y) { return x > band.left && x < band.right && y > band.top && y < band.bottom; }
+
 void DrawKeyboardIcon(HDC dc, int x, int y) {
   HBITMAP keyboard = LoadBitmapW(g_hInst, MAKEINTRESOURCE(IDB_KEYBOARD));
   HDC mem = CreateCompatibleDC(dc);

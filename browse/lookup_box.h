@@ -20,3 +20,19 @@ void NoteLookupLabelPress(HWND parent, UINT msg, LPARAM lp);
 void PlaceLookupBox(HWND parent, int y);
 // Draws the 19 × 14 keyboard icon (bitmap 111) at (x, y).
 void DrawKeyboardIcon(HDC dc, int x, int y);
+
+// The keyboard button beside a window's Lookup box: where its icon is drawn and the bands a tap
+// hits, lowered (a tap raises the box and the input panel) and raised (a tap lowers them). Each
+// browsing window names its own once; painting and the hit test both read it.
+struct KeyboardButton {
+  int right;        // the icon's x is the window's width less this
+  int loweredLess;  // lowered: the icon's y is the window's width less this, which puts it beside
+                    // the Lookup box on the device's screen
+  int raisedLess;   // raised: the icon's y is the window's (layout) height less this
+  RECT raiseTap;    // lowered, a tap strictly inside raises the box
+  RECT lowerTap;    // raised, a tap strictly inside lowers it
+};
+// Draws the button's icon for a window `width` wide whose layout is `height` high.
+void DrawKeyboardButton(HDC dc, const KeyboardButton& button, int width, int height, bool raised);
+// Whether (x, y) lies strictly inside band.
+bool InTapBand(const RECT& band, int x, int y);

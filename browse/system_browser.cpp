@@ -208,17 +208,21 @@ void OnSearch(HWND hwnd) {
 }
 
 // The tap areas are fixed numbers for the 240-pixel-wide screen; more than one may apply.
+// The keyboard button beside the box: outside search mode its icon's row follows the width (231 on
+// the 240-pixel-wide screen).
+constexpr KeyboardButton kKeyboard = {20, 9, 104, {215, 225, 240, 245}, {215, 135, 240, 160}};
+
 void OnTap(HWND hwnd, unsigned x, unsigned y) {
   if (x >= 2 && x <= 240 && y >= 1 && y <= 19) {
     HWND list = CategoryList(hwnd);
     ShowWindow(list, SW_SHOW);
     SetFocus(list);
   }
-  if (x >= 216 && x <= 239 && y >= 226 && y <= 244) {
+  if (InTapBand(kKeyboard.raiseTap, int(x), int(y))) {
     EnterSearch(hwnd);
     SetFocus(GetDlgItem(hwnd, kIdLookupBox));
   }
-  if (x >= 216 && x <= 239 && y >= 136 && y <= 159) LeaveSearch(hwnd);
+  if (InTapBand(kKeyboard.lowerTap, int(x), int(y))) LeaveSearch(hwnd);
 }
 
 void OnPaint(HWND hwnd) {
@@ -231,8 +235,7 @@ void OnPaint(HWND hwnd) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   int w = rc.right, h = rc.bottom;
-  // Outside search mode the icon's row follows the width: 231 on the 240-pixel-wide screen.
-  DrawKeyboardIcon(dc, w - 20, g_bSystemSearch ? h - 104 : w - 9);
+  DrawKeyboardButton(dc, kKeyboard, w, h, g_bSystemSearch);
   if (g_bSystemSearch) SHSipPreference(hwnd, SIP_UP);
   RECT title = {0, 0, w, 21};
   FillRect(dc, &title, band);
