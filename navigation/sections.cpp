@@ -38,4 +38,12 @@ void PopSection() {
   TruncateStateFile(kPreferenceFile, from + start + 1);
 }
 
-void ResetSections() { ReplaceStateFile(kPreferenceFile, ";", true); }
+void ResetSections() {
+  // A file that starts as the empty stack does is cut after that, in place; any other is replaced.
+  char first = 0;
+  if (ReadStateFileAt(kPreferenceFile, 0, &first, 1) == 1 && first == ';') {
+    TruncateStateFile(kPreferenceFile, 1);
+    return;
+  }
+  ReplaceStateFile(kPreferenceFile, ";", true);
+}

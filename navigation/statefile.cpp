@@ -20,6 +20,7 @@ StateFileFaultHook g_faultHook = nullptr;
 // The open StateFileEdit's file and its contents so far.
 struct OpenEdit {
   std::wstring name;
+  std::string before;  // the file when the edit began
   std::string text;
   bool changed = false;
 };
@@ -33,6 +34,13 @@ bool Fails(StateFileStep step, const std::string& path) { return g_faultHook && 
 std::vector<std::string>& Unflushed() {
   static auto* paths = new std::vector<std::string>;
   return *paths;
+}
+
+// A changed file is made durable once the program is idle.
+void FlushWhenIdle(const std::string& path) {
+  std::vector<std::string>& unflushed = Unflushed();
+  if (std::find(unflushed.begin(), unflushed.end(), path) == unflushed.end()) unflushed.push_back(path);
+  QxRunWhenIdle(FlushStateFiles);
 }
 
 void SyncPath(const std::string& path, int flags) {
@@ -165,11 +173,24 @@ bool TruncateStateFile(const wchar_t* name, long length) {
   }
   std::string path = StateFilePath(name);
   if (Fails(StateFileStep::Truncate, path)) return false;
-  std::string text;
-  if (!ReadStateFile(name, &text)) return false;
-  if (size_t(length) >= text.size()) return true;
-  text.resize(size_t(length));
-  return ReplaceStateFile(name, text, true);
+  // The file is cut where it lies: one call, which a kill leaves done or not done and the file
+  // system's journal keeps whole through a power cut, while the bytes before the cut stay as they
+  // were. (A replacement would write the kept part anew, and renaming over a file makes the
+  // file system write the new one out at once, on the way to the frame.)
+  int fd = OpenFile(path, O_WRONLY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  bool cut = ok && st.st_size > length;
+  if (cut) {
+    int r;
+    do r = ftruncate(fd, off_t(length));
+    while (r != 0 && errno == EINTR);
+    ok = r == 0;
+  }
+  ok = (close(fd) == 0) && ok;
+  if (ok && cut) FlushWhenIdle(path);
+  return ok;
 }
 
 bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist) {
@@ -192,9 +213,7 @@ bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist
     unlink(tmp.c_str());
     return false;
   }
-  std::vector<std::string>& unflushed = Unflushed();
-  if (std::find(unflushed.begin(), unflushed.end(), path) == unflushed.end()) unflushed.push_back(path);
-  QxRunWhenIdle(FlushStateFiles);
+  FlushWhenIdle(path);
   return true;
 }
 
@@ -219,6 +238,7 @@ StateFileEdit::StateFileEdit(const wchar_t* name) {
   auto edit = std::make_unique<OpenEdit>();
   edit->name = name;
   if (!ReadStateFile(name, &edit->text)) return;
+  edit->before = edit->text;
   g_edit = edit.release();
   active_ = true;
 }
@@ -227,5 +247,16 @@ StateFileEdit::~StateFileEdit() {
   if (!active_) return;
   std::unique_ptr<OpenEdit> edit(g_edit);
   g_edit = nullptr;
-  if (edit->changed) ReplaceStateFile(edit->name.c_str(), edit->text, true);
+  if (!edit->changed) return;
+  // A group that only added to the end of the file is one append, one that only cut its end is
+  // one cut, both in place; any other change replaces the file.
+  const wchar_t* name = edit->name.c_str();
+  std::string_view now = edit->text, before = edit->before;
+  if (now.size() > before.size() && now.substr(0, before.size()) == before) {
+    if (AppendStateFile(name, now.substr(before.size()))) FlushWhenIdle(StateFilePath(name));
+  } else if (now.size() < before.size() && before.substr(0, now.size()) == now) {
+    TruncateStateFile(name, long(now.size()));
+  } else if (now != before) {
+    ReplaceStateFile(name, now, true);
+  }
 }

@@ -2,10 +2,10 @@
 // "Preference.txt", "Dispref.001"): whole-file reads, appends, truncation at a position, and
 // replacement. Every change is one step that a crash (even a kill) leaves done or not done: a
 // replacement writes a temporary file beside the file and renames it over it, an append adds its
-// text whole or not at all, a truncation is a replacement by the kept part. A change made of
-// several steps is grouped by a StateFileEdit into one replacement. Replaced files are made durable
-// when the program is idle. Every operation opens, works and closes; nothing stays open between
-// calls.
+// text whole or not at all, a truncation cuts the file where it lies in one call. A change made of
+// several steps is grouped by a StateFileEdit into one step. Replaced and cut files are
+// made durable when the program is idle. Every operation opens, works and closes; nothing stays
+// open between calls.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +30,7 @@ long ReadStateFileAt(const wchar_t* name, long offset, char* buf, long n);
 // text is added whole or not at all.
 bool AppendStateFile(const wchar_t* name, std::string_view text, bool create = false);
 
-// Cuts an existing file at `length` bytes (a replacement by its first `length` bytes).
+// Cuts an existing file at `length` bytes, in place (a file no longer than that is left alone).
 bool TruncateStateFile(const wchar_t* name, long length);
 
 // Replaces the file's contents as one step: written to "<name>.tmp" beside it and renamed over it,
@@ -40,15 +40,16 @@ bool TruncateStateFile(const wchar_t* name, long length);
 // power cut may lose the last replacement, never leave a broken file.
 bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist);
 
-// Makes the files replaced since the last flush durable: each file and its folder synced to disk.
-// Asked for as idle work by every replacement; callable directly.
+// Makes the files replaced or cut since the last flush durable: each file and its folder synced
+// to disk. Asked for as idle work by every replacement and cut; callable directly.
 void FlushStateFiles();
-// Files replaced and not yet flushed.
+// Files replaced or cut and not yet flushed.
 size_t UnflushedStateFiles();
-// Groups the changes made to one state file while it lives into one replacement when it ends:
-// the reads and changes of the file in between see and change a copy held in memory, and the
-// file holds either what it held before the group or everything the group did. Without a
-// readable file, or inside another group, the changes go to the file one by one as usual.
+// Groups the changes made to one state file while it lives into one step when it ends (an append
+// when the group only added to the end, a cut when it only cut the end, else a replacement): the
+// reads and changes of the file in between see and change a copy held in memory, and the file
+// holds either what it held before the group or everything the group did. Without a readable
+// file, or inside another group, the changes go to the file one by one as usual.
 class StateFileEdit {
  public:
   explicit StateFileEdit(const wchar_t* name);

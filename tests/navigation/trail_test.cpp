@@ -2,6 +2,8 @@
 // broken files, and failures injected at each file step.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -243,6 +245,59 @@ TEST_F(StateFiles, ReplacementsWaitForOneFlush) {
   FlushStateFiles();
   EXPECT_EQ(UnflushedStateFiles(), 0u);
   EXPECT_EQ(Read("Navigation.txt"), once);
+}
+
+// Changes that only add to the end of a file or only cut it are made in the file itself, the
+// others by a replacement (a new file renamed over it); each is flushed once the program is idle.
+TEST_F(StateFiles, GrowthAndCutsStayInTheFile) {
+  const wchar_t* nav = L"Navigation.txt";
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* before;
+    std::function<void()> change;
+    const char* after;
+    bool inPlace;
+  } cases[] = {
+      {"group that appends", "Navigation.txt", ";M@1@0@0;",
+       [&] {
+         StateFileEdit edit(nav);
+         AppendStateFile(nav, "T@3@0@7;");
+         AppendStateFile(nav, "T@3@0@8;");
+       },
+       ";M@1@0@0;T@3@0@7;T@3@0@8;", true},
+      {"group that cuts", "Navigation.txt", ";M@1@0@0;T@3@0@7;T@3@0@8;",
+       [&] {
+         StateFileEdit edit(nav);
+         TruncateStateFile(nav, 18);
+         TruncateStateFile(nav, 9);
+       },
+       ";M@1@0@0;", true},
+      {"group that cuts and appends", "Navigation.txt", ";M@1@0@0;T@3@0@7;",
+       [&] {
+         StateFileEdit edit(nav);
+         TruncateStateFile(nav, 9);
+         AppendStateFile(nav, "T@3@0@8;");
+       },
+       ";M@1@0@0;T@3@0@8;", false},
+      {"cut", "Navigation.txt", ";M@1@0@0;T@3@0@7;", [&] { TruncateStateFile(nav, 9); }, ";M@1@0@0;", true},
+      {"sections reset", "Preference.txt", ";3;5;", [] { ResetSections(); }, ";", true},
+      {"sections reset, no leading ;", "Preference.txt", "3;5;", [] { ResetSections(); }, ";", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(c.file, c.before);
+    FlushStateFiles();
+    struct stat before {};
+    ASSERT_EQ(stat((dir_ / c.file).c_str(), &before), 0);
+    c.change();
+    EXPECT_EQ(Read(c.file), c.after);
+    struct stat after {};
+    ASSERT_EQ(stat((dir_ / c.file).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << "changed in place";
+    EXPECT_FALSE(Exists((std::string(c.file) + ".tmp").c_str()));
+    EXPECT_EQ(UnflushedStateFiles(), 1u) << "the change waits for the flush";
+  }
 }
 
 bool FailRename(StateFileStep step, const std::string&) { return step == StateFileStep::Rename; }
