@@ -100,6 +100,7 @@ bool InlineTag(std::wstring_view tag) {
 
 std::string PlainOfHtml(std::wstring_view html) {
   std::wstring out;
+  out.reserve(html.size());
   bool blank = true;
   auto put = [&](wchar_t c) {
     if (IsBlank(c) || c < 0x20) {
@@ -233,9 +234,15 @@ bool BibliographyRow(const std::vector<std::string_view>& lines, uint32_t line, 
 const std::string& ContentRecords::Image(const char* file) {
   auto found = images_.find(file);
   if (found != images_.end()) return found->second;
+  // Read whole, not character by character: the test database is megabytes long.
   std::string image;
-  std::ifstream in(folder_ + file, std::ios::binary);
-  if (in) image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(folder_ + file, std::ios::binary | std::ios::ate);
+  std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+  if (size > 0) {
+    image.resize(size_t(size));
+    in.seekg(0);
+    if (!in.read(image.data(), size)) image.clear();
+  }
   return images_[file] = std::move(image);
 }
 
@@ -280,6 +287,7 @@ std::vector<IndexRow> AllIndexRows(ContentRecords& content) {
   std::vector<IndexRow> rows;
   IndexRow row;
   unsigned tests = content.Count("QLXest.pdb");
+  rows.reserve(size_t(tests) * 15);
   for (unsigned t = 1; t <= tests; t++) {
     std::string record = content.Record("QLXest.pdb", t);
     std::vector<std::string_view> texts = Texts(record, 1);
@@ -291,18 +299,18 @@ std::vector<IndexRow> AllIndexRows(ContentRecords& content) {
   }
   unsigned tables = content.Count("QLXTblMst.pdb");
   for (unsigned n = 1; n <= tables; n++)
-    if (TableRow(content, n, &row)) rows.push_back(row);
+    if (TableRow(content, n, &row)) rows.push_back(std::move(row));
   for (const Appendix& a : kAppendices) {
     unsigned items = content.Count(a.file);
     for (unsigned n = 1; n <= items; n++)
-      if (AppendixRow(content, n, a.letter, &row)) rows.push_back(row);
+      if (AppendixRow(content, n, a.letter, &row)) rows.push_back(std::move(row));
   }
   unsigned panels = content.Count("QLXAppBOD.pdb");
   for (unsigned n = 1; n <= panels; n++)
-    if (PanelRow(content, n, &row)) rows.push_back(row);
+    if (PanelRow(content, n, &row)) rows.push_back(std::move(row));
   std::string bibliography = content.Record("QLXBiblio.pdb", 1);
   std::vector<std::string_view> lines = BibliographyLines(bibliography);
   for (uint32_t line = 1; line <= lines.size(); line++)
-    if (BibliographyRow(lines, line, &row)) rows.push_back(row);
+    if (BibliographyRow(lines, line, &row)) rows.push_back(std::move(row));
   return rows;
 }

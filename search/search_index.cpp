@@ -91,8 +91,10 @@ bool FillIndex(sqlite3* db, const std::vector<IndexRow>& rows, std::string* erro
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  // One merged b-tree per index makes every query read fewer pages.
-  return ok && Exec(db, "COMMIT; INSERT INTO search(search) VALUES('optimize'); VACUUM;", error);
+  // The index is left as the inserts made it (a few segments, some free pages): merging them
+  // into one and vacuuming the file took longer than all the inserts and made no query
+  // measurably faster.
+  return ok && Exec(db, "COMMIT;", error);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/htmlview/html_page.h"
 #include "platform/htmlview/html_print.h"
 #include "platform/print.h"
+#include "tests/pdf_tools.h"
 
 namespace {
 
@@ -59,17 +60,6 @@ TEST(PageCuts, MarkedBlocksStayTogether) {
   EXPECT_EQ(PageCuts(spans, page.Height(), lines[2].first + 1)[0], lines[1].first);
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 TEST(PrintToPdf, TextStaysTextAndPicturesKeepTheirPixels) {
   // A 900 × 200 picture: wider than the text area, so it is shown smaller, its pixels all kept.
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 900, 200);
@@ -92,12 +82,12 @@ TEST(PrintToPdf, TextStaysTextAndPicturesKeepTheirPixels) {
   EXPECT_EQ(pages, 1);
   std::filesystem::path file = std::filesystem::temp_directory_path() / ("qlx-print-" + std::to_string(getpid()) + ".pdf");
   std::ofstream(file, std::ios::binary) << pdf;
-  std::string text = RunCommand("pdftotext '" + file.string() + "' - 2>&1");
+  std::string text = PdfText(file, false);
   EXPECT_NE(text.find("Sample header"), std::string::npos) << text;
   EXPECT_NE(text.find("First paragraph, sample text."), std::string::npos) << text;
   EXPECT_NE(text.find("Last paragraph & more."), std::string::npos) << text;
-  EXPECT_NE(RunCommand("pdfinfo '" + file.string() + "'").find("Sample title"), std::string::npos);
-  std::string images = RunCommand("pdfimages -list '" + file.string() + "' 2>&1");
+  EXPECT_NE(PdfInfo(file).find("Sample title"), std::string::npos);
+  std::string images = PdfImages(file);
   EXPECT_NE(images.find(" 900   200 "), std::string::npos) << "embedded at its own 900 × 200 pixels:\n" << images;
   std::filesystem::remove(file);
   DeleteObject(bitmap);

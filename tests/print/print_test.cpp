@@ -21,6 +21,7 @@
 #include "print/paper.h"
 #include "print/print.h"
 #include "shell/startup.h"
+#include "tests/pdf_tools.h"
 
 namespace fs = std::filesystem;
 
@@ -49,24 +50,6 @@ const std::map<std::string, std::string> kSources = {
      "@test glucose | Glucose, Fasting\ncpt: 79902 (sample)\n"},
 };
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::string PdfText(const fs::path& pdf) { return RunCommand("pdftotext -layout '" + pdf.string() + "' - 2>&1"); }
-std::string PdfInfo(const fs::path& pdf) { return RunCommand("pdfinfo '" + pdf.string() + "' 2>&1"); }
-int PdfPages(const fs::path& pdf) {
-  std::smatch m;
-  std::string info = PdfInfo(pdf);
-  return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
-}
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
@@ -148,7 +131,7 @@ TEST_F(Print, TheSectionOnScreenWithItsHeader) {
   EXPECT_NE(text.find("Sugar after a fast."), std::string::npos) << text;
   EXPECT_EQ(text.find("gray-top"), std::string::npos) << text;
   EXPECT_GT(text.find("Figure 1"), text.find("Sugar after a fast.")) << text;
-  std::string images = RunCommand("pdfimages -list '" + pdf.string() + "' 2>&1");
+  std::string images = PdfImages(pdf);
   EXPECT_NE(images.find(" 205   180 "), std::string::npos) << images;
 }
 
