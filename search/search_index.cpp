@@ -92,7 +92,7 @@ bool FillIndex(sqlite3* db, const std::vector<IndexRow>& rows, std::string* erro
   }
   sqlite3_finalize(insert);
   // The index is left as the inserts made it (a few segments, some free pages): merging them
-  // into one and vacuuming the file took longer than all the inserts and made no query
+  // into one and vacuuming the file took a sixth of the index's time and made no query
   // measurably faster.
   return ok && Exec(db, "COMMIT;", error);
 }
