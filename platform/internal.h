@@ -124,6 +124,8 @@ HBITMAP CreateAlphaBitmap(int width, int height);
 // A new alpha bitmap holding the part of source whose top-left corner is (x, y): the source's own
 // transparency kept, an opaque source opaque, whatever lies beyond the source transparent.
 HBITMAP CopyBitmapPart(HBITMAP source, int x, int y, int width, int height);
+// A new bitmap of the same size, colour depth and pixels as source; null for a DIB section.
+HBITMAP CopyBitmap(HBITMAP source);
 // The pixels of a bitmap, read and written in place: 32-bit words 0xAARRGGBB, row y starting at
 // pixels + y * stride. With alpha, the colour is premultiplied by it; without, the top byte
 // means nothing. After writing, BitmapPixelsChanged must be called before the bitmap is drawn.

@@ -29,6 +29,17 @@ struct ResourceRecord {
 std::deque<ResourceRecord> g_records;  // stable addresses: an HRSRC points at its record
 std::map<std::pair<ULONG_PTR, UINT>, ResourceRecord*> g_recordIndex;
 
+// Small resource bitmaps (icons, arrows, the close box) are drawn once and kept: windows load
+// them at every paint or every opening, and a copy costs far less than the drawing. A larger one
+// (a title picture, loaded once) is drawn at each load rather than kept for nothing.
+constexpr long kKeptBitmapPixels = 64 * 64;
+std::map<UINT, HBITMAP> g_keptBitmaps;
+
+void ForgetKeptBitmaps() {
+  for (auto& [id, bitmap] : g_keptBitmaps) DeleteObject(bitmap);
+  g_keptBitmaps.clear();
+}
+
 bool ResourceId(LPCWSTR name, UINT* id) {
   if (!name || !IS_INTRESOURCE(name)) return false;
   *id = static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
@@ -57,6 +68,7 @@ void ResetResourceState() {
   g_records.clear();
   g_recordIndex.clear();
   g_htmlViewLoads = 0;
+  ForgetKeptBitmaps();
 }
 
 }  // namespace qx::core
@@ -67,7 +79,10 @@ HINSTANCE AppInstance() { return core::kAppInstance; }
 
 using namespace qx::core;
 
-void QxSetResources(const QxResourceTable* table) { g_resources = table; }
+void QxSetResources(const QxResourceTable* table) {
+  if (table != g_resources) ForgetKeptBitmaps();
+  g_resources = table;
+}
 
 DWORD GetModuleFileNameW(HMODULE, LPWSTR buf, DWORD size) {
   if (!buf || size == 0) return 0;
@@ -136,7 +151,17 @@ HCURSOR LoadCursorW(HINSTANCE, LPCWSTR) {
 HBITMAP LoadBitmapW(HINSTANCE, LPCWSTR name) {
   UINT id;
   if (!ResourceId(name, &id) || !g_resources || !g_resources->bitmap) return nullptr;
-  return g_resources->bitmap(id);
+  auto kept = g_keptBitmaps.find(id);
+  if (kept != g_keptBitmaps.end()) {
+    if (HBITMAP copy = qx::CopyBitmap(kept->second)) return copy;
+  }
+  HBITMAP made = g_resources->bitmap(id);
+  BITMAP info{};
+  if (made && kept == g_keptBitmaps.end() && GetObjectW(made, sizeof info, &info) && !info.bmBits &&
+      long(info.bmWidth) * info.bmHeight <= kKeptBitmapPixels) {
+    if (HBITMAP copy = qx::CopyBitmap(made)) g_keptBitmaps[id] = copy;
+  }
+  return made;
 }
 
 HACCEL LoadAcceleratorsW(HINSTANCE, LPCWSTR name) {

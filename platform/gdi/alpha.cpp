@@ -1,6 +1,8 @@
 // Drawing the platform's own controls need beyond the application's GDI calls: bitmaps with an
 // alpha channel (image lists), their pixels, blending them onto a DC, smooth-edged polygons
 // (scroll bar arrows) and clearing a window to transparent (a transparent toolbar).
+#include <cstring>
+
 #include "platform/gdi/gdi.h"
 
 using namespace qx::gdi;
@@ -48,6 +50,28 @@ HBITMAP CopyBitmapPart(HBITMAP source, int x, int y, int width, int height) {
   cairo_paint(cr);
   cairo_destroy(cr);
   return copy;
+}
+
+HBITMAP CopyBitmap(HBITMAP source) {
+  Bitmap* src = LookupBitmap(source);
+  cairo_surface_t* from = src && !src->IsDib() ? src->surface : nullptr;
+  if (!from || cairo_surface_status(from) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(from);
+  cairo_surface_t* to = cairo_image_surface_create(cairo_image_surface_get_format(from), src->width, src->height);
+  int stride = cairo_image_surface_get_stride(from);
+  if (cairo_surface_status(to) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(from) ||
+      cairo_image_surface_get_stride(to) != stride) {
+    cairo_surface_destroy(to);
+    return nullptr;
+  }
+  memcpy(cairo_image_surface_get_data(to), cairo_image_surface_get_data(from), size_t(stride) * size_t(src->height));
+  cairo_surface_mark_dirty(to);
+  auto bm = std::make_unique<Bitmap>();
+  bm->width = src->width;
+  bm->height = src->height;
+  bm->bitsPixel = src->bitsPixel;
+  bm->surface = to;
+  return static_cast<HBITMAP>(AddObject(std::move(bm)));
 }
 
 bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out) {

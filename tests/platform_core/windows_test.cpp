@@ -347,6 +347,82 @@ TEST_F(CoreTest, ResourcesComeFromTheRegisteredTable) {
   EXPECT_EQ(GetModuleHandleW(nullptr), inst);
 }
 
+// Bitmap resources: 1 is a small one (3 × 2, its pixels numbered), 2 a large one (100 × 100).
+int g_bitmapsMade = 0;
+HBITMAP TestBitmap(UINT id) {
+  if (id != 1 && id != 2) return nullptr;
+  g_bitmapsMade++;
+  int side = id == 1 ? 3 : 100;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, side, id == 1 ? 2 : side);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (int y = 0; y < 2; y++)
+    for (int x = 0; x < 3; x++) SetPixel(dc, x, y, RGB(10 * x, 20 * y, 30 + id));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+const QxResourceTable kBitmapResources = {TestString, TestAccels, TestDialog, TestBitmap, TestIcon};
+
+std::vector<COLORREF> TopLeftPixels(HBITMAP bitmap) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < 2; y++)
+    for (int x = 0; x < 3; x++) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return pixels;
+}
+
+// Each load gives the caller a bitmap of its own with the resource's pixels, whether the
+// resource was drawn for it or copied from the one drawn before.
+TEST_F(CoreTest, EachBitmapLoadIsACopyOfItsOwn) {
+  QxSetResources(&kBitmapResources);
+  g_bitmapsMade = 0;
+  HINSTANCE inst = qx::AppInstance();
+  HBITMAP first = LoadBitmapW(inst, MAKEINTRESOURCE(1));
+  ASSERT_NE(first, nullptr);
+  const std::vector<COLORREF> drawn = TopLeftPixels(first);
+  EXPECT_EQ(drawn[5], RGB(20, 20, 31));
+  // The caller draws on its bitmap and deletes it: later loads are unaffected.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, first);
+  SetPixel(dc, 0, 0, RGB(255, 0, 255));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  HBITMAP second = LoadBitmapW(inst, MAKEINTRESOURCE(1));
+  DeleteObject(first);
+  HBITMAP third = LoadBitmapW(inst, MAKEINTRESOURCE(1));
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(second, third);
+  EXPECT_EQ(TopLeftPixels(second), drawn);
+  EXPECT_EQ(TopLeftPixels(third), drawn);
+  BITMAP info{};
+  ASSERT_TRUE(GetObjectW(third, sizeof info, &info));
+  EXPECT_EQ(info.bmWidth, 3);
+  EXPECT_EQ(info.bmHeight, 2);
+  EXPECT_EQ(info.bmBitsPixel, 32);
+  EXPECT_EQ(g_bitmapsMade, 1);  // drawn once, copied since
+  // A large bitmap is drawn at every load; an unknown one is null.
+  HBITMAP large = LoadBitmapW(inst, MAKEINTRESOURCE(2));
+  HBITMAP again = LoadBitmapW(inst, MAKEINTRESOURCE(2));
+  EXPECT_EQ(TopLeftPixels(again), TopLeftPixels(large));
+  EXPECT_EQ(g_bitmapsMade, 3);
+  EXPECT_EQ(LoadBitmapW(inst, MAKEINTRESOURCE(3)), nullptr);
+  // Another resource table draws its own.
+  QxSetResources(&kResources);
+  EXPECT_EQ(LoadBitmapW(inst, MAKEINTRESOURCE(1)), nullptr);
+  QxSetResources(&kBitmapResources);
+  HBITMAP fresh = LoadBitmapW(inst, MAKEINTRESOURCE(1));
+  EXPECT_EQ(TopLeftPixels(fresh), drawn);
+  EXPECT_EQ(g_bitmapsMade, 4);
+  for (HBITMAP b : {second, third, large, again, fresh}) DeleteObject(b);
+}
+
 }  // namespace
 }  // namespace coretest
 
