@@ -20,9 +20,12 @@ struct Measure {
   int width, height;
 };
 
-// A page kept after another one replaced it: parsed and laid out, ready to show again.
+// A page kept after another one replaced it: parsed and laid out, ready to show again, with the
+// container it was built on (the document measures and draws through it).
 struct KeptPage {
+  std::unique_ptr<Container> container;
   std::string markup;
+  bool spaces = false;  // built with the spaces between words drawn as text
   litehtml::document::ptr document;
   std::vector<LinkBox> links;
   int width = 0, height = 0;
@@ -31,8 +34,9 @@ struct KeptPage {
 };
 
 struct Page::Impl {
-  Container container;
+  std::unique_ptr<Container> container = std::make_unique<Container>();
   std::string markup;
+  bool spaces = false;
   litehtml::document::ptr document;
   std::vector<LinkBox> links;
   int width = 0;
@@ -42,14 +46,15 @@ struct Page::Impl {
   // The sizes the document had at every view size it was laid out for since it or its pictures
   // last changed: a view trying a width it tried before needs no layout to learn the height.
   std::vector<Measure> measures;
-  // Pages shown before, most recent first. Only pages without pictures are kept: their documents
-  // depend on nothing but their markup and the view's size.
+  // Pages shown before, most recent first. Only pages without pictures are kept here: their
+  // documents depend on nothing but their markup and the view's size.
   std::list<KeptPage> kept;
 
-  void CollectLinks();
+void CollectLinks();
   void AddKeptTogether(std::vector<std::pair<int, int>>& spans) const;
   void KeepCurrent();
   bool TakeKept(const std::string& markup);
+  void Adopt(KeptPage&& page);
 };
 
 namespace {
@@ -58,6 +63,32 @@ bool IsLink(const litehtml::element::ptr& el) {
   const char* tag = el->get_tagName();
   const char* href = el->get_attr("href");
   return tag && !strcasecmp(tag, "a") && href && *href;
+}
+
+}  // namespace
+
+namespace {
+
+// Pages that are one picture or little more (a figure's page): building the document costs the
+// engine as much as decoding the picture, whatever the page's size, and such a page is opened,
+// closed and opened again. Once their view lets them go they are kept for the whole process,
+// without their pictures, which a view showing the page again asks its parent for anew.
+constexpr size_t kSharedPages = 16;
+constexpr size_t kSharedPageBytes = 512;
+
+std::list<KeptPage>& SharedPages() {
+  static auto* pages = new std::list<KeptPage>;  // never destroyed: pages may be let go at exit
+  return *pages;
+}
+
+// A new container with the view's settings of another.
+std::unique_ptr<Container> ContainerLike(const Container& other) {
+  auto c = std::make_unique<Container>();
+  c->viewWidth = other.viewWidth;
+  c->viewHeight = other.viewHeight;
+  c->shrink = other.shrink;
+  c->drawSpaces = other.drawSpaces;
+  return c;
 }
 
 }  // namespace
@@ -133,59 +164,92 @@ void Page::Impl::AddKeptTogether(std::vector<std::pair<int, int>>& spans) const 
   std::sort(spans.begin(), spans.end());
 }
 
-// The shown page goes to the front of the kept ones when it has no pictures.
+// The shown page goes to the front of the kept ones when it has no pictures, to the front of the
+// shared ones (without its pictures) when it is a small page of pictures; the page goes on with a
+// new container.
 void Page::Impl::KeepCurrent() {
-  if (!document || !container.requests.empty() || markup.size() > kKeptBytes) return;
-  kept.push_front({std::move(markup), std::move(document), std::move(links), width, height, laidWidth, laidHeight,
-                   std::move(measures)});
-  size_t bytes = 0;
-  size_t count = 0;
-  for (auto it = kept.begin(); it != kept.end(); ++it) {
-    bytes += it->markup.size();
-    if (++count > kKeptPages || bytes > kKeptBytes) {
-      kept.erase(it, kept.end());
-      break;
+  if (!document) return;
+  bool pictures = !container->requests.empty();
+  if (markup.size() > (pictures ? kSharedPageBytes : kKeptBytes)) return;
+  std::unique_ptr<Container> next = ContainerLike(*container);
+  if (pictures) {
+    container->ClearPictures();
+    std::list<KeptPage>& shared = SharedPages();
+    std::erase_if(shared, [&](const KeptPage& k) { return k.markup == markup && k.spaces == spaces; });
+    // Laid out again once its pictures are back, as a new document would be.
+    shared.push_front({std::move(container), std::move(markup), spaces, std::move(document), {}, 0, 0, -1, -1, {}});
+    if (shared.size() > kSharedPages) shared.pop_back();
+  } else {
+    kept.push_front({std::move(container), std::move(markup), spaces, std::move(document), std::move(links), width,
+                     height, laidWidth, laidHeight, std::move(measures)});
+    size_t bytes = 0;
+    size_t count = 0;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+      bytes += it->markup.size();
+      if (++count > kKeptPages || bytes > kKeptBytes) {
+        kept.erase(it, kept.end());
+        break;
+      }
     }
   }
+  container = std::move(next);
+}
+
+// Makes a kept page the shown one, with the view's settings.
+void Page::Impl::Adopt(KeptPage&& k) {
+  std::unique_ptr<Container> settings = std::move(container);
+  container = std::move(k.container);
+  bool reshrink = container->shrink != settings->shrink;
+  container->viewWidth = settings->viewWidth;
+  container->viewHeight = settings->viewHeight;
+  container->shrink = settings->shrink;
+  container->drawSpaces = settings->drawSpaces;
+  markup = std::move(k.markup);
+  spaces = k.spaces;
+  document = std::move(k.document);
+  links = std::move(k.links);
+  width = k.width;
+  height = k.height;
+  laidWidth = reshrink ? -1 : k.laidWidth;
+  laidHeight = reshrink ? -1 : k.laidHeight;
+  measures = reshrink ? std::vector<Measure>() : std::move(k.measures);
 }
 
 // Makes the kept page of this markup the shown one; false when none is kept.
 bool Page::Impl::TakeKept(const std::string& wanted) {
-  auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptPage& k) { return k.markup == wanted; });
-  if (it == kept.end()) return false;
-  markup = std::move(it->markup);
-  document = std::move(it->document);
-  links = std::move(it->links);
-  width = it->width;
-  height = it->height;
-  laidWidth = it->laidWidth;
-  laidHeight = it->laidHeight;
-  measures = std::move(it->measures);
-  kept.erase(it);
-  return true;
+  auto same = [&](const KeptPage& k) { return k.markup == wanted && k.spaces == container->drawSpaces; };
+  for (std::list<KeptPage>* pages : {&kept, &SharedPages()}) {
+    auto it = std::find_if(pages->begin(), pages->end(), same);
+    if (it == pages->end()) continue;
+    Adopt(std::move(*it));
+    pages->erase(it);
+    return true;
+  }
+  return false;
 }
 
 Page::Page() : impl_(std::make_unique<Impl>()) {}
 
 Page::~Page() {
   Clear();
-  impl_->kept.clear();  // the documents go before the container they use
+  impl_->kept.clear();
 }
 
 void Page::Load(const std::string& markup) {
   Clear();
   if (impl_->TakeKept(markup)) return;
   impl_->markup = markup;
+  impl_->spaces = impl_->container->drawSpaces;
   impl_->document = litehtml::document::createFromString(BoundedMarkup(GlueWords(markup)).c_str(),
-                                                         &impl_->container, &SharedContext());
+                                                         impl_->container.get(), &SharedContext());
 }
 
 void Page::Clear() {
   impl_->KeepCurrent();
   impl_->document.reset();
   impl_->markup.clear();
-  impl_->container.requests.clear();
-  impl_->container.ClearPictures();
+  impl_->container->requests.clear();
+  impl_->container->ClearPictures();
   impl_->links.clear();
   impl_->width = impl_->height = 0;
   impl_->laidWidth = impl_->laidHeight = -1;
@@ -194,25 +258,25 @@ void Page::Clear() {
 
 bool Page::Loaded() const { return impl_->document != nullptr; }
 
-const std::vector<std::string>& Page::ImageRequests() const { return impl_->container.requests; }
+const std::vector<std::string>& Page::ImageRequests() const { return impl_->container->requests; }
 
 void Page::SetImage(const std::string& source, cairo_surface_t* surface, int width, int height) {
-  impl_->container.SetPicture(source, surface, width, height);
+  impl_->container->SetPicture(source, surface, width, height);
   impl_->laidWidth = impl_->laidHeight = -1;  // the picture's box changes the layout
   impl_->measures.clear();
 }
 
 void Page::SetShrink(bool on) {
-  if (impl_->container.shrink == on) return;
-  impl_->container.shrink = on;
+  if (impl_->container->shrink == on) return;
+  impl_->container->shrink = on;
   impl_->laidWidth = impl_->laidHeight = -1;
   impl_->measures.clear();
 }
 
-void Page::SetDrawSpaces(bool on) { impl_->container.drawSpaces = on; }
+void Page::SetDrawSpaces(bool on) { impl_->container->drawSpaces = on; }
 
 void Page::Layout(int viewWidth, int viewHeight) {
-  Container& c = impl_->container;
+  Container& c = *impl_->container;
   c.viewWidth = std::max(0, viewWidth);
   c.viewHeight = std::max(0, viewHeight);
   if (!impl_->document) return;
@@ -250,10 +314,10 @@ void Page::Paint(cairo_t* cr, int scrollY, int width, int height) {
   cairo_paint(cr);
   if (impl_->document) {
     litehtml::position clip(0, 0, width, height);
-    impl_->container.painting = cr;
-    impl_->container.paintClip = clip;
+    impl_->container->painting = cr;
+    impl_->container->paintClip = clip;
     impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -scrollY, &clip);
-    impl_->container.EndPaint();
+    impl_->container->EndPaint();
   }
   cairo_restore(cr);
 }
@@ -265,13 +329,13 @@ std::vector<std::pair<int, int>> Page::InkSpans() {
   // the page would draw, and draws nothing.
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* cr = cairo_create(surface);
-  impl_->container.inkSpans = &spans;
-  impl_->container.painting = cr;
-  impl_->container.paintClip = litehtml::position(-1000000, -1000000, 1, 1);
+  impl_->container->inkSpans = &spans;
+  impl_->container->painting = cr;
+  impl_->container->paintClip = litehtml::position(-1000000, -1000000, 1, 1);
   litehtml::position whole(0, 0, std::max(1, impl_->width), std::max(1, impl_->height));
   impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &whole);
-  impl_->container.EndPaint();
-  impl_->container.inkSpans = nullptr;
+  impl_->container->EndPaint();
+  impl_->container->inkSpans = nullptr;
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   std::sort(spans.begin(), spans.end());

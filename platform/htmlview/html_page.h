@@ -27,7 +27,10 @@ class Page {
   // Parses UTF-8 markup as the page, replacing the previous one and forgetting its pictures.
   // The replaced page is kept (pages without pictures only; the most recent ones, at most
   // kKeptPages of them and kKeptBytes of markup in all), so that loading the same markup again
-  // takes it back parsed and laid out: returning to a page costs only its paint.
+  // takes it back parsed and laid out: returning to a page costs only its paint. A small page of
+  // pictures (a figure's) is kept for every page of the process once replaced or destroyed,
+  // without its pictures: loading it again in any view takes it back parsed, and it asks for its
+  // pictures again.
   void Load(const std::string& markup);
   static constexpr size_t kKeptPages = 16;
   static constexpr size_t kKeptBytes = 160 * 1024;

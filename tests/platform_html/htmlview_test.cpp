@@ -319,6 +319,37 @@ TEST_F(HtmlViewTest, PageShownAgainLooksAndActsAsBefore) {
   EXPECT_EQ(g_imageRequests.size(), 2u);
 }
 
+// A figure's page shown in a view that is gone since, shown again in a new view: it asks for its
+// picture again, shows nothing of the old one meanwhile, and takes the size of the new one.
+TEST_F(HtmlViewTest, AFigurePageShownAgainInANewViewIsShownAfresh) {
+  const std::wstring page = L"<html><IMG SRC=IDBM_T5></IMG></html>";
+  HWND first = CreateView();
+  ShowPage(first, page);
+  ASSERT_EQ(g_imageRequests.size(), 1u);
+  const Screen shown = TakeScreen();
+  EXPECT_EQ(CountOther(shown, kViewArea, kWhite), 30 * 20);
+  DestroyWindow(first);
+  QxPump();
+
+  g_imageRequests.clear();
+  g_answer = Answer::Later;
+  HWND second = CreateView();
+  ShowPage(second, page);
+  ASSERT_EQ(g_imageRequests.size(), 1u);
+  EXPECT_EQ(g_imageRequests[0].source, L"IDBM_T5");
+  EXPECT_EQ(CountOther(TakeScreen(), kViewArea, kWhite), 0) << "no picture until the parent answers";
+  AnswerImages(second, [] { return MakeBitmap(30, 20, RGB(200, 30, 30)); }, TRUE);
+  EXPECT_EQ(TakeScreen().pixels, shown.pixels);
+  DestroyWindow(second);
+  QxPump();
+
+  g_imageRequests.clear();
+  HWND third = CreateView();
+  ShowPage(third, page);
+  AnswerImages(third, [] { return MakeBitmap(60, 45, RGB(200, 30, 30)); }, TRUE);
+  EXPECT_EQ(CountOther(TakeScreen(), kViewArea, kWhite), 60 * 45);
+}
+
 TEST_F(HtmlViewTest, LineBreakStartsANewLine) {
   HWND view = CreateView();
   ShowPage(view, L"<html><body><a href=\"a\">first</a> <a href=\"b\">same line</a><br><a href=\"c\">next</a></body></html>");
