@@ -83,9 +83,9 @@ bool ReadAnnotation(int n, std::wstring* text) {
   FILE* db = PdbOpen(path);
   if (!db) return false;
   bool ok = false;
-  unsigned char* record = n > 0 ? PdbReadRecord(db, unsigned(n)) : nullptr;
+  unsigned length = 0;
+  unsigned char* record = n > 0 ? PdbReadRecord(db, unsigned(n), &length) : nullptr;
   if (record) {
-    unsigned length = PdbRecordSize(db, unsigned(n));
     PdbDecodeRecord(record, length);
     std::string_view note;
     if (SplitAnnotation(record, length, &note)) {

@@ -61,11 +61,11 @@ void LoadText(HWND text) {
   g_bibRecord = nullptr;
   g_bibText.clear();  // a record that cannot be read shows nothing, not the text shown before
   // Another read made while the reader's message box was up is released before this one is held.
-  unsigned char* record = PdbReadRecord(db, 1);
+  unsigned length = 0;
+  unsigned char* record = PdbReadRecord(db, 1, &length);
   PdbFreeRecord(g_bibRecord);
   g_bibRecord = record;
   if (g_bibRecord) {
-    unsigned length = PdbRecordSize(db, 1);
     PdbDecodeRecord(g_bibRecord, length);
     // The text ends at its terminator, or with the record when it has none.
     std::string_view bytes(reinterpret_cast<const char*>(g_bibRecord), length);

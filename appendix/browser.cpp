@@ -177,9 +177,10 @@ struct Database {
   unsigned Count() const { return PdbRecordCount(file); }
   Record Read(uint32_t n) const {
     Record r;
-    r.bytes.reset(PdbReadRecord(file, n));
+    unsigned length = 0;
+    r.bytes.reset(PdbReadRecord(file, n, &length));
     if (r.bytes) {
-      r.length = PdbRecordSize(file, n);
+      r.length = length;
       PdbDecodeRecord(r.bytes.get(), r.length);
     }
     return r;

@@ -31,6 +31,18 @@ int StandardDecimal(std::string_view text) {
 }
 }  // namespace
 
+bool ReadPanelRecord(FILE* db, int n, PanelRecord* out) {
+  *out = PanelRecord{};
+  if (!db || n <= 0) return false;
+  unsigned length = 0;
+  unsigned char* record = PdbReadRecord(db, unsigned(n), &length);
+  if (!record) return false;
+  PdbDecodeRecord(record, length);
+  bool ok = SplitPanelRecord(record, length, out);
+  PdbFreeRecord(record);
+  return ok;
+}
+
 bool SplitPanelRecord(const unsigned char* record, size_t length, PanelRecord* out) {
   *out = PanelRecord{};
   if (!record || length < 4) return false;

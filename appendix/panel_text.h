@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ struct PanelRecord {
 // Splits a decoded record; false when it is too short to hold the panel number. Texts missing at
 // the end of the record are empty; a last text without its terminator ends with the record.
 bool SplitPanelRecord(const unsigned char* record, size_t length, PanelRecord* out);
+
+// Record n of the open panel database, read, decoded and split; false when it cannot be read
+// (the reader has told the user) or is too short.
+bool ReadPanelRecord(FILE* db, int n, PanelRecord* out);
 
 // The numbers of a "~n~n~" list: each text between two '~' read as a decimal integer the way the
 // standard conversion reads it (leading blanks, a sign, digits; anything else ends it; values

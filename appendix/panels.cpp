@@ -41,17 +41,6 @@ FILE* OpenDatabase() {
   return PdbOpen(path);
 }
 
-bool ReadPanel(FILE* db, int n, PanelRecord* out) {
-  if (!db || n <= 0) return false;
-  unsigned char* record = PdbReadRecord(db, unsigned(n));
-  if (!record) return false;
-  unsigned length = PdbRecordSize(db, unsigned(n));
-  PdbDecodeRecord(record, length);
-  bool ok = SplitPanelRecord(record, length, out);
-  PdbFreeRecord(record);
-  return ok;
-}
-
 void FillList(HWND list) {
   g_panelRecords.clear();
   FILE* db = OpenDatabase();
@@ -59,7 +48,7 @@ void FillList(HWND list) {
   unsigned count = PdbRecordCount(db);
   for (unsigned r = 1; r <= count; r++) {
     PanelRecord panel;
-    if (!ReadPanel(db, int(r), &panel) || panel.number == kHiddenPanelNumber) continue;
+    if (!ReadPanelRecord(db, int(r), &panel) || panel.number == kHiddenPanelNumber) continue;
     SendMessageW(list, LB_ADDSTRING, 0, LPARAM(CodePageToWideString(panel.name).c_str()));
     g_panelRecords.push_back(int(r));
   }
@@ -104,9 +93,9 @@ void ShowPanel(int r) {
   FILE* db = OpenDatabase();
   if (!db) return;
   PanelRecord panel;
-  bool ok = ReadPanel(db, r, &panel);
+  bool ok = ReadPanelRecord(db, r, &panel);
   std::string text;
-  if (ok) text = PanelText(panel, [db](int n, PanelRecord* out) { return ReadPanel(db, n, out); });
+  if (ok) text = PanelText(panel, [db](int n, PanelRecord* out) { return ReadPanelRecord(db, n, out); });
   PdbClose(db);
   if (ok) ShowText(CodePageToWideString(text));
 }

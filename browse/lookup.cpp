@@ -357,11 +357,11 @@ int ReadIndexRecord(int n, FILE* db, IndexRecord* out) {
   if (!db || n <= 0) return 0;
   // The reader's message box about an unreadable record leaves the lookup usable, so a tap may
   // read another record meanwhile: what that read holds is released before this one is held.
-  unsigned char* record = PdbReadRecord(db, unsigned(n));
+  unsigned length = 0;
+  unsigned char* record = PdbReadRecord(db, unsigned(n), &length);
   PdbFreeRecord(g_heldIndex);
   g_heldIndex = record;
   if (!g_heldIndex) return 0;
-  unsigned length = PdbRecordSize(db, unsigned(n));
   PdbDecodeRecord(g_heldIndex, length);
   return SplitIndexRecord(g_heldIndex, length, out) ? 1 : 0;
 }

@@ -48,11 +48,11 @@ unsigned ReadHeld(unsigned char** held, int n, FILE* db) {
   *held = nullptr;
   if (!db || n <= 0) return 0;
   // Another read made while the reader's message box was up is released before this one is held.
-  unsigned char* record = PdbReadRecord(db, unsigned(n));
+  unsigned length = 0;
+  unsigned char* record = PdbReadRecord(db, unsigned(n), &length);
   PdbFreeRecord(*held);
   *held = record;
   if (!*held) return 0;
-  unsigned length = PdbRecordSize(db, unsigned(n));
   PdbDecodeRecord(*held, length);
   return length;
 }

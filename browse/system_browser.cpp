@@ -261,11 +261,11 @@ bool ReadSystemRecord(SystemDatabase which, FILE* db, long n, SystemRecord* out)
   held = nullptr;
   if (!db || n <= 0 || n > 0xFFFF) return false;
   // Another read made while the reader's message box was up is released before this one is held.
-  unsigned char* record = PdbReadRecord(db, unsigned(n));
+  unsigned length = 0;
+  unsigned char* record = PdbReadRecord(db, unsigned(n), &length);
   PdbFreeRecord(held);
   held = record;
   if (!held) return false;
-  unsigned length = PdbRecordSize(db, unsigned(n));
   PdbDecodeRecord(held, length);
   return SplitSystemRecord(held, length, out);
 }

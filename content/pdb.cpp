@@ -75,13 +75,23 @@ long FileSize(FILE* db) {
   return long(st.st_size);
 }
 
+// The record count and the file's size, from one header read and one status call.
+bool CountAndSize(FILE* db, unsigned* count, long* size) {
+  // The header and the first entry in one read; a file too short for the entry has no record.
+  unsigned char head[kPdbHeaderSize + kPdbEntrySize];
+  if (!db || !ReadAt(db, 0, head, sizeof head)) return false;
+  *size = FileSize(db);
+  if (*size < 0) return false;
+  *count = PdbRecordCountOf(head, sizeof head, uint64_t(*size));
+  return true;
+}
+
 // Where record n lies. 0: no such record (n = 0, n > N); 1: bounds found (length may be 0);
 // -1: the record exists but its entry or bounds are broken.
 int LocateRecord(FILE* db, unsigned n, long* start, long* length) {
-  unsigned count = PdbRecordCount(db);
-  if (n == 0 || n > count) return 0;
-  long size = FileSize(db);
-  if (size < 0) return -1;
+  unsigned count = 0;
+  long size = 0;
+  if (!CountAndSize(db, &count, &size) || n == 0 || n > count) return 0;
   unsigned char entries[2 * kPdbEntrySize];
   size_t want = n < count ? 2 * kPdbEntrySize : kPdbEntrySize;
   if (!ReadAt(db, long(kPdbHeaderSize + kPdbEntrySize * (n - 1)), entries, want)) return -1;
@@ -113,29 +123,29 @@ int PdbClose(FILE* db) {
 }
 
 unsigned PdbRecordCount(FILE* db) {
-  // The header and the first entry in one read; a file too short for the entry has no record.
-  unsigned char head[kPdbHeaderSize + kPdbEntrySize];
-  if (!db || !ReadAt(db, 0, head, sizeof head)) return 0;
-  long size = FileSize(db);
-  return size < 0 ? 0 : PdbRecordCountOf(head, sizeof head, uint64_t(size));
+  unsigned count = 0;
+  long size = 0;
+  return CountAndSize(db, &count, &size) ? count : 0;
 }
 
-unsigned char* PdbReadRecord(FILE* db, unsigned n) {
+unsigned char* PdbReadRecord(FILE* db, unsigned n, unsigned* length) {
+  if (length) *length = 0;
   if (!db) return nullptr;
-  long start = 0, length = 0;
-  int where = LocateRecord(db, n, &start, &length);
+  long start = 0, size = 0;
+  int where = LocateRecord(db, n, &start, &size);
   if (where == 0) return nullptr;
-  if (where < 0 || length == 0) {
+  if (where < 0 || size == 0) {
     ShowRecordError(db, n);
     return nullptr;
   }
-  unsigned char* record = static_cast<unsigned char*>(malloc(size_t(length)));
+  unsigned char* record = static_cast<unsigned char*>(malloc(size_t(size)));
   if (!record) return nullptr;
-  if (!ReadAt(db, start, record, size_t(length))) {
+  if (!ReadAt(db, start, record, size_t(size))) {
     free(record);
     ShowRecordError(db, n);
     return nullptr;
   }
+  if (length) *length = unsigned(size);
   return record;
 }
 

@@ -4,7 +4,8 @@
 // followed by N 8-byte record entries whose first four bytes give the file offset of the
 // record's data. Record n (numbered from 1) runs from its offset to the next entry's offset, the
 // last one to the end of the file. Record bytes are stored transformed; PdbDecodeRecord undoes
-// the transform. Every operation opens, reads and closes its database; nothing is cached.
+// the transform. Every operation opens, reads and closes its database; nothing is cached. A record
+// read costs one status call and three positioned reads (header, its entries, its bytes).
 #pragma once
 
 #include <cstddef>
@@ -46,8 +47,10 @@ unsigned PdbRecordCount(FILE* db);
 // bytes, or null. Records above N and record 0 give null without a message. A record that is
 // empty, or whose bounds are broken (offset beyond the end of the file, entries out of order, a
 // short read) gives null after the message "Record No. : n", told once per database and user
-// action (the database's first unreadable record). Release it with PdbFreeRecord.
-unsigned char* PdbReadRecord(FILE* db, unsigned n);
+// action (the database's first unreadable record). Release it with PdbFreeRecord. `length`, when
+// given, gets the buffer's length (0 with a null record): the length of the bytes actually read,
+// which a second look at the file could contradict if the file changed in between.
+unsigned char* PdbReadRecord(FILE* db, unsigned n, unsigned* length = nullptr);
 
 // Record n's length in bytes: 0 for record 0, records above N and records PdbReadRecord refuses.
 unsigned PdbRecordSize(FILE* db, unsigned n);

@@ -57,9 +57,8 @@ unsigned char* ReadTestRecord(int n, unsigned* length) {
   BuildContentPath(kTestDatabase, path);
   FILE* db = PdbOpen(path);
   if (!db) return nullptr;
-  unsigned char* record = n > 0 ? PdbReadRecord(db, unsigned(n)) : nullptr;
+  unsigned char* record = n > 0 ? PdbReadRecord(db, unsigned(n), length) : nullptr;
   if (record) {
-    *length = PdbRecordSize(db, unsigned(n));
     PdbDecodeRecord(record, *length);
   }
   PdbClose(db);

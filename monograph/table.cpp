@@ -51,8 +51,8 @@ bool ReadTableMarkup(int n, std::wstring* markup) {
   std::string path = ContentPath(kTableDatabase);
   FILE* db = PdbOpen(path.c_str());
   if (!db) return false;
-  unsigned char* record = n > 0 ? PdbReadRecord(db, unsigned(n)) : nullptr;
-  unsigned size = record ? PdbRecordSize(db, unsigned(n)) : 0;
+  unsigned size = 0;
+  unsigned char* record = n > 0 ? PdbReadRecord(db, unsigned(n), &size) : nullptr;
   PdbClose(db);
   if (!record) return false;
   PdbDecodeRecord(record, size);

@@ -110,13 +110,11 @@ bool ReadStateFile(const wchar_t* name, std::string* out) {
 
 long StateFileSize(const wchar_t* name) {
   if (OpenEdit* edit = EditOf(name)) return long(edit->text.size());
+  // One status call; a folder or other non-file under the name has no size, as it cannot be read.
   std::string path = StateFilePath(name);
-  int fd = OpenFile(path, O_RDONLY);
-  if (fd < 0) return -1;
+  if (path.empty() || Fails(StateFileStep::Open, path)) return -1;
   struct stat st;
-  long size = fstat(fd, &st) == 0 ? long(st.st_size) : -1;
-  close(fd);
-  return size;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? long(st.st_size) : -1;
 }
 
 long ReadStateFileAt(const wchar_t* name, long offset, char* buf, long n) {

@@ -20,7 +20,7 @@ bool StateFileExists(const wchar_t* name);
 // The whole file, or false when it cannot be opened or read.
 bool ReadStateFile(const wchar_t* name, std::string* out);
 
-// Size in bytes, or -1 when the file cannot be opened.
+// Size in bytes, or -1 when there is no regular file under the name.
 long StateFileSize(const wchar_t* name);
 
 // Reads up to `n` bytes at `offset`; returns the count read, -1 on failure.

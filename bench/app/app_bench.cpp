@@ -107,8 +107,8 @@ size_t ReadRecords(const wchar_t* database, const std::vector<unsigned>& records
   FILE* db = PdbOpen(path);
   size_t bytes = 0;
   for (unsigned r : records) {
-    unsigned char* record = PdbReadRecord(db, r);
-    unsigned length = PdbRecordSize(db, r);
+    unsigned length = 0;
+    unsigned char* record = PdbReadRecord(db, r, &length);
     if (record) PdbDecodeRecord(record, length);
     bytes += length;
     PdbFreeRecord(record);

@@ -163,8 +163,8 @@ std::vector<BenchEntry> SingleTestEntries(const fs::path& dir, size_t count) {
   if (!db) Fail("no Main Index in " + dir.string());
   unsigned n = PdbRecordCount(db);
   for (unsigned r = 1; r <= n; r++) {
-    unsigned char* record = PdbReadRecord(db, r);
-    unsigned length = PdbRecordSize(db, r);
+    unsigned length = 0;
+    unsigned char* record = PdbReadRecord(db, r, &length);
     IndexRecord entry;
     if (record) {
       PdbDecodeRecord(record, length);

@@ -57,8 +57,8 @@ std::string ReadRecords(const wchar_t* database, const std::vector<unsigned>& re
   FILE* db = PdbOpen(path);
   std::string last;
   for (unsigned r : records) {
-    unsigned char* record = PdbReadRecord(db, r);
-    unsigned length = PdbRecordSize(db, r);
+    unsigned length = 0;
+    unsigned char* record = PdbReadRecord(db, r, &length);
     if (record) {
       PdbDecodeRecord(record, length);
       last.assign(reinterpret_cast<char*>(record), length);

@@ -88,8 +88,8 @@ size_t ReadPage(unsigned first) {
   size_t bytes = 0;
   unsigned count = PdbRecordCount(db);
   for (unsigned r = first; r < first + kPage && r <= count; r++) {
-    unsigned char* record = PdbReadRecord(db, r);
-    unsigned length = PdbRecordSize(db, r);
+    unsigned length = 0;
+    unsigned char* record = PdbReadRecord(db, r, &length);
     PdbDecodeRecord(record, length);
     bytes += NameOf(record, length).size();
     PdbFreeRecord(record);
@@ -104,8 +104,8 @@ unsigned Search(const std::wstring& text, std::vector<unsigned>* visited) {
   while (lo <= hi) {
     unsigned mid = (lo + hi) / 2;
     if (visited) visited->push_back(mid);
-    unsigned char* record = PdbReadRecord(db, mid);
-    unsigned length = PdbRecordSize(db, mid);
+    unsigned length = 0;
+    unsigned char* record = PdbReadRecord(db, mid, &length);
     PdbDecodeRecord(record, length);
     int c = CompareFolded(NameOf(record, length), text);
     PdbFreeRecord(record);

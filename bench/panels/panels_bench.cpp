@@ -35,17 +35,6 @@
 namespace {
 constexpr int kMorePanels = 4, kMoreBibliography = 7;
 
-bool ReadPanelRecord(FILE* db, int n, PanelRecord* out) {
-  if (!db || n <= 0) return false;
-  unsigned char* record = PdbReadRecord(db, unsigned(n));
-  if (!record) return false;
-  unsigned length = PdbRecordSize(db, unsigned(n));
-  PdbDecodeRecord(record, length);
-  bool ok = SplitPanelRecord(record, length, out);
-  PdbFreeRecord(record);
-  return ok;
-}
-
 FILE* OpenPanelsDatabase() {
   char path[kContentPathBuffer];
   BuildContentPath(L"QLXAppBOD.pdb", path);

@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned count = PdbRecordCount(db);
     unsigned last = count + 1 < 64 ? count + 1 : 64;
     for (unsigned n = 0; n <= last; n++) {
-      unsigned char* record = PdbReadRecord(db, n);
-      unsigned length = PdbRecordSize(db, n);
+      unsigned length = 0;
+      unsigned char* record = PdbReadRecord(db, n, &length);
+      if (length != PdbRecordSize(db, n) || (record != nullptr) != (length != 0)) __builtin_trap();
       if (record) {
         PdbDecodeRecord(record, length);
         std::vector<qlx::Field> fields;

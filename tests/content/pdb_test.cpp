@@ -62,9 +62,14 @@ class PdbTest : public ::testing::Test {
 
   // Reads and decodes record n; "<null>" when it cannot be read.
   std::string Read(unsigned n) {
-    unsigned char* r = PdbReadRecord(db_, n);
-    if (!r) return "<null>";
-    unsigned size = PdbRecordSize(db_, n);
+    unsigned size = 12345;
+    unsigned char* r = PdbReadRecord(db_, n, &size);
+    // The length comes with the bytes, and agrees with a separate look at the same file.
+    EXPECT_EQ(size, PdbRecordSize(db_, n));
+    if (!r) {
+      EXPECT_EQ(size, 0u);
+      return "<null>";
+    }
     PdbDecodeRecord(r, size);
     std::string s(reinterpret_cast<char*>(r), size);
     PdbFreeRecord(r);
