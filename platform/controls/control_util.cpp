@@ -26,14 +26,19 @@ TextMeter::TextMeter(HFONT font) {
   dc_ = CreateCompatibleDC(nullptr);
   if (!dc_) return;
   oldFont_ = SelectObject(dc_, EffectiveFont(font));
+}
+
+int TextMeter::LineHeight() const {
+  if (lineHeight_ > 0) return lineHeight_;
   TEXTMETRICW tm{};
-  if (GetTextMetricsW(dc_, &tm)) lineHeight_ = tm.tmHeight + tm.tmExternalLeading;
-  if (lineHeight_ <= 0) {
+  if (dc_ && GetTextMetricsW(dc_, &tm)) lineHeight_ = tm.tmHeight + tm.tmExternalLeading;
+  if (lineHeight_ <= 0 && dc_) {
     SIZE size{};
     GetTextExtentPoint32W(dc_, L"Ag", 2, &size);
     lineHeight_ = size.cy;
   }
   if (lineHeight_ <= 0) lineHeight_ = 13;
+  return lineHeight_;
 }
 
 TextMeter::~TextMeter() {

@@ -45,12 +45,13 @@ class TextMeter {
   TextMeter& operator=(const TextMeter&) = delete;
   int Width(const wchar_t* text, size_t count) const;
   int Width(const std::wstring& text) const { return Width(text.data(), text.size()); }
-  int LineHeight() const { return lineHeight_; }
+  // Worked out on first use: a meter that only measures widths does not ask for the metrics.
+  int LineHeight() const;
 
  private:
   HDC dc_ = nullptr;
   HGDIOBJ oldFont_ = nullptr;
-  int lineHeight_ = 0;
+  mutable int lineHeight_ = 0;
 };
 
 // Control text as shown: "&&" becomes "&", a single "&" (the mnemonic mark) is dropped.
