@@ -1,8 +1,9 @@
 // The state files replayed through a started program: the input is cut at "|||" into
 // "Navigation.txt", "Preference.txt" and "History.txt" (a missing piece removes the file), and
-// then the start-up's file initialisation and resume, Back, the History window with a pick, the
-// exit save and Home run on them, as a user's taps would run them. The program is started once;
-// each input starts from the windows the previous one left.
+// then the start-up's file initialisation and resume run on them, followed by the steps the last
+// byte chooses (Back, the History window with a pick, the exit save and Home), as a user's taps
+// would run them. The program is started once; each input starts from the windows the previous
+// one left.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -118,19 +119,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitNavigationFiles();
   GoBack(1);
   CheckPlace();
-  // Back a few times, the History window with a pick (a row taken from the input), the exit
-  // save, then the resume of what it wrote, and Home.
-  for (int i = 0; i < 1 + (steps & 3); i++) Command(kCmdBack);
+  // Then, as the last byte chooses: Back up to three times, the History window with a pick (a
+  // row taken from the same byte) and Back, and the exit save with the resume of what it wrote
+  // and Home. Each input takes some of the steps, so an input costs half the whole walk on
+  // average while every order of them stays one byte away.
+  for (int i = 0; i < (steps & 3); i++) Command(kCmdBack);
   CheckPlace();
-  Command(kCmdHistory);
-  PickHistoryRow((steps >> 2) & 15);
-  if (HWND history = FindWindowW(L"HistoryClass", nullptr)) DestroyWindow(history);
-  Command(kCmdBack);
-  SaveTrailOnExit();
-  CheckPlace();
-  GoBack(1);
-  Command(kCmdHome);
-  CheckPlace();
+  if (steps & 0x40) {
+    Command(kCmdHistory);
+    PickHistoryRow((steps >> 2) & 15);
+    if (HWND history = FindWindowW(L"HistoryClass", nullptr)) DestroyWindow(history);
+    Command(kCmdBack);
+    CheckPlace();
+  }
+  if (steps & 0x80) {
+    SaveTrailOnExit();
+    CheckPlace();
+    GoBack(1);
+    Command(kCmdHome);
+    CheckPlace();
+  }
   QxClearMessageBoxes();
   return 0;
 }
