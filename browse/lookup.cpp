@@ -355,8 +355,9 @@ int ReadIndexRecord(int n, FILE* db, IndexRecord* out) {
   PdbFreeRecord(g_heldIndex);
   g_heldIndex = nullptr;
   if (!db || n <= 0) return 0;
-  // The reader's message box about an unreadable record leaves the lookup usable, so a tap may
-  // read another record meanwhile: what that read holds is released before this one is held.
+  // The reader's message box about an unreadable record runs a message loop, so other work (a
+  // window without an owner, a posted message) may read another record meanwhile: what that read
+  // holds is released before this one is held.
   unsigned length = 0;
   unsigned char* record = PdbReadRecord(db, unsigned(n), &length);
   PdbFreeRecord(g_heldIndex);

@@ -310,6 +310,35 @@ TEST_F(AppendixBrowser, UnreadableRecordsKeepTheirRows) {
   }
 }
 
+// A database that cannot be opened is told while the member's window is being made. The box
+// holds the program until it is answered: a tap on the History button meanwhile opens nothing, so
+// no second copy of the window can be made before the first is done.
+TEST_F(AppendixBrowser, TheReadersMessageBoxHoldsTheProgramWhileAWindowIsMade) {
+  std::filesystem::remove(dir_ / "QLXACtMst.pdb");
+  SetToolbarButton(kCmdHistory, true);
+  QxSetAutoAnswerMessageBoxes(false);
+  bool mainWaited = false;
+  QxQueueAction([&] {
+    mainWaited = !IsWindowEnabled(g_hwndMain);
+    TapToolbar(kCmdHistory);
+  });
+  QxQueueCommands("key Enter");  // answers the box
+  OpenFromMoreList(MoreRowOf('A'));
+  QxPump();
+  EXPECT_TRUE(mainWaited);
+  EXPECT_TRUE(IsWindowEnabled(g_hwndMain));
+  EXPECT_EQ(FindWindowW(L"HistoryClass", nullptr), nullptr);
+  ASSERT_FALSE(QxMessageBoxes().empty());
+  EXPECT_EQ(QxMessageBoxes()[0].text, L"Database could not be opened");
+  int browsers = 0;
+  for (HWND w = GetWindow(g_hwndMain, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    wchar_t name[32] = {};
+    GetClassNameW(w, name, 32);
+    browsers += std::wstring(name) == L"APPENDIXA";
+  }
+  EXPECT_EQ(browsers, 1);
+}
+
 TEST_F(AppendixBrowser, HugeSubItemRangeStopsAtTheDatabase) {
   WriteDatabase(dir_, "QLXDCtMst.pdb", {CategoryBytes(1, 1, 1, "Overview"), CategoryBytes(2, 12, 0xFFFFFFFFu, "Cat")});
   OpenFromMoreList(MoreRowOf('D'));

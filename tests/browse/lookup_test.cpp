@@ -351,8 +351,8 @@ TEST(IndexOrder, ToolSortLookupSearchAndListBoxAgree) {
   DestroyWindow(list);
 }
 
-// The reader's message box about an unreadable record has no owner, so the lookup stays usable
-// while it is up and a tap may read another record meanwhile. Neither record may be lost: the
+// The reader's message box about an unreadable record runs a message loop, and work done while it
+// is up may read another record meanwhile. Neither record may be lost: the
 // one read meanwhile is released when the first read returns (a leak otherwise, reported by the
 // leak checker at the end of the test).
 TEST_F(LookupTest, ARecordReadWhileTheReadersMessageBoxIsUpIsReleased) {
