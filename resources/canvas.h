@@ -9,7 +9,7 @@
 // A memory drawing surface that becomes a bitmap resource.
 class BitmapCanvas {
  public:
-  BitmapCanvas(int width, int height, COLORREF background) : w_(width), h_(height) {
+  BitmapCanvas(int width, int height, COLORREF background) {
     // A device bitmap, not a DIB section: nothing reads its bits, and drawing on a DIB section
     // copies them back after every call.
     HDC screen = GetDC(nullptr);
@@ -97,7 +97,6 @@ class BitmapCanvas {
     DeleteObject(pen);
     DeleteObject(brush);
   }
-  int w_, h_;
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ old_ = nullptr;
