@@ -209,7 +209,7 @@ void Refresh() {
   size_t rows = FirstScreenRows();
   g_state.partial = g_state.hits.size() > rows;
   ShowPage(ResultsPage(message, rows), 0);
-  if (g_state.partial) QxRunWhenIdle(CompleteSearchResults);
+  if (g_state.partial) QxRunWhenIdle(CompleteSearchResults, true);
   InvalidateRect(g_hwndSearch, nullptr, TRUE);
 }
 

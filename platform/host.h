@@ -45,8 +45,10 @@ void QxSetDesktopCloseHandler(void (*handler)());
 // Work for the moments the program is idle: `task` runs once, after the screen has been presented
 // and while the program waits for input with nothing left to handle, or when the run ends,
 // whichever comes first; so it never stands between an input and its painted frame. Asking again
-// for a task that has not run yet changes nothing.
-void QxRunWhenIdle(void (*task)());
+// for a task that has not run yet changes nothing. A task that `changesScreen` (the rest of a page
+// laid out) also runs before a script command that looks at the screen (shot, frame, dump, print),
+// as for a user who stops to look.
+void QxRunWhenIdle(void (*task)(), bool changesScreen = false);
 
 // A script command of the program's own (for example "print FILE"). The command runs `run` with
 // the rest of the line (blanks around it removed) once every pending message has been handled;

@@ -77,16 +77,34 @@ class ScriptSource {
 };
 
 std::unique_ptr<ScriptSource> g_script;
-std::vector<void (*)()> g_idleTasks;
+struct IdleTask {
+  void (*run)();
+  bool changesScreen;
+};
+std::vector<IdleTask> g_idleTasks;
 
-// Runs the idle tasks asked for so far; a task may ask for more, which run at the next idle time.
-void RunIdleTasks() {
-  std::vector<void (*)()> tasks;
+// Runs the idle tasks asked for so far (with `screenOnly`, those that change the screen; the
+// others stay for later); a task may ask for more, which run at the next idle time.
+void RunIdleTasks(bool screenOnly = false) {
+  std::vector<IdleTask> tasks;
   tasks.swap(g_idleTasks);
-  for (void (*task)() : tasks) task();
+  for (const IdleTask& task : tasks)
+    if (screenOnly && !task.changesScreen) g_idleTasks.push_back(task);
+  for (const IdleTask& task : tasks)
+    if (!screenOnly || task.changesScreen) task.run();
+}
+
+bool ScreenTaskPending() {
+  return std::any_of(g_idleTasks.begin(), g_idleTasks.end(), [](const IdleTask& t) { return t.changesScreen; });
 }
 std::deque<qx::ScriptStep> g_steps;
 
+// A command that looks at the screen first lets the idle work that changes the screen run, as it
+// would for a user who stops to look, so it sees the settled screen; a task that keeps asking for
+// itself is given this many rounds and no more, so it cannot hold the script. Other idle work
+// (the state files made durable) keeps its moment: it changes nothing on screen.
+constexpr int kSettleRounds = 16;
+int g_settleRoundsRun = 0;
 
 QxProgramInfo g_info;
 
@@ -179,6 +197,20 @@ void RunStep(const qx::ScriptStep& step) {
   }
 }
 
+// Runs the next script step, or first a round of the idle work before a step that observes.
+void RunNextStep() {
+  if (qx::StepObservesScreen(g_steps.front()) && ScreenTaskPending() && g_settleRoundsRun < kSettleRounds) {
+    ++g_settleRoundsRun;
+    g_presenter->Present();
+    RunIdleTasks(true);
+    return;  // what the tasks caused (paints) is handled before the step, or the next round
+  }
+  g_settleRoundsRun = 0;
+  qx::ScriptStep step = g_steps.front();
+  g_steps.pop_front();
+  RunStep(step);
+}
+
 // The idle handler of every loop: present, take desktop events, then the next script step.
 void HostIdle() {
   g_presenter->Present();
@@ -187,9 +219,7 @@ void HostIdle() {
   if (qx::HasPendingWork()) return;
 
   if (!g_steps.empty()) {
-    qx::ScriptStep step = g_steps.front();
-    g_steps.pop_front();
-    RunStep(step);
+    RunNextStep();
     return;
   }
 
@@ -207,9 +237,7 @@ void HostIdle() {
         }
         if (steps.empty()) continue;  // blank line or comment
         g_steps.assign(steps.begin(), steps.end());
-        qx::ScriptStep step = g_steps.front();
-        g_steps.pop_front();
-        RunStep(step);
+        RunNextStep();
         return;
       }
       // Nothing to read yet (a script on standard input): serve the desktop meanwhile.
@@ -248,9 +276,14 @@ const QxProgramInfo& QxGetProgramInfo() { return g_info; }
 
 void QxSetDesktopCloseHandler(void (*handler)()) { qx::SetDesktopCloseHandler(handler); }
 
-void QxRunWhenIdle(void (*task)()) {
-  if (task && std::find(g_idleTasks.begin(), g_idleTasks.end(), task) == g_idleTasks.end())
-    g_idleTasks.push_back(task);
+void QxRunWhenIdle(void (*task)(), bool changesScreen) {
+  if (!task) return;
+  for (IdleTask& queued : g_idleTasks)
+    if (queued.run == task) {
+      queued.changesScreen = queued.changesScreen || changesScreen;
+      return;
+    }
+  g_idleTasks.push_back({task, changesScreen});
 }
 
 int QxRun(int argc, char** argv, QxWinMain winMain) {

@@ -256,6 +256,21 @@ bool ParseScriptLine(const std::string& rawLine, std::vector<ScriptStep>* steps,
   return false;
 }
 
+bool StepObservesScreen(const ScriptStep& step) {
+  switch (step.kind) {
+    case ScriptStep::kShot:
+    case ScriptStep::kFrame:
+    case ScriptStep::kDump:
+      return true;
+    case ScriptStep::kProgram: {
+      const ProgramCommand* program = FindProgramCommand(step.path);
+      return program && !program->typesRest;
+    }
+    default:
+      return false;
+  }
+}
+
 bool RunScriptStep(const ScriptStep& step) {
   switch (step.kind) {
     case ScriptStep::kDown:

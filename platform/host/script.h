@@ -38,6 +38,10 @@ bool KeyNameSteps(const std::string& name, std::vector<ScriptStep>* steps);
 // The steps that type one character.
 void TypedCharSteps(wchar_t ch, std::vector<ScriptStep>* steps);
 
+// Whether the step looks at the screen: shot, frame, dump, and the program's own commands that
+// take the rest of their line as it stands (print).
+bool StepObservesScreen(const ScriptStep& step);
+
 // Runs one step. Returns false when a shot, frame or dump could not be written (reason on standard
 // error). kQuit is not run here: the caller decides how a run ends.
 bool RunScriptStep(const ScriptStep& step);

@@ -21,6 +21,8 @@ Cases:
             dialog's loop and in the main loop
   instance  a second quellix for the same folder ends at once with status 0 and starts nothing;
             one for another folder runs side by side
+  search    a script read from a file types a query into the search window and dumps it at once:
+            the dump shows every result row of the page, as a user who stops to look sees it
   golden    screenshots of the screens whose look is the behaviour, compared pixel for pixel
             (QLX_UPDATE_GOLDEN=1 writes them anew)
   window    the newcomer path clicked with xdotool in a real window under Xvfb gives the same
@@ -35,6 +37,7 @@ import os
 import re
 import select
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -814,6 +817,37 @@ def tap_link(q, d, href):
     return q.dump("link " + href)
 
 
+def case_search(work):
+    folder = fresh_content(work)
+    shutil.copy(os.path.join(ARGS.content, "QLXSearch.db"), folder)
+    probe = Quellix(folder, work)
+    try:
+        enter = "tap %d %d\n" % centre(start_dialog(probe.dump("start"))[2])
+    finally:
+        probe.finish()
+    # Every line of a file is ready at once, so the program is never idle between its commands.
+    word = "the"
+    script = os.path.join(work, "search.txt")
+    with open(script, "w") as f:
+        f.write(enter + enter + "key Ctrl+F\ntype %s\ndump typed.json\n" % word)
+    p = subprocess.run([ARGS.quellix, "--headless", "--content", folder, "--script", script], capture_output=True,
+                       text=True, cwd=work, timeout=60, env=e2e.sanitizer_env())
+    require(p.returncode == 0, "the search script ran: status %d, %s" % (p.returncode, p.stderr[-500:]))
+    with open(os.path.join(work, "typed.json")) as f:
+        d = json.load(f)
+    e2e.check_dump(d, "typed")
+    views = [w for w in windows(d, cls="DISPLAYCLASS") if w["visible"]]
+    require(len(views) == 1, "one results view is shown")
+    rows = sorted({int(h["href"][1:]) for h in views[0]["links"] if re.fullmatch(r"r\d+", h["href"])})
+    # What the index holds for the word, read with SQLite alone.
+    db = sqlite3.connect(os.path.join(folder, "QLXSearch.db"))
+    matches = db.execute("SELECT count(*) FROM search WHERE search MATCH ?", ('"%s"*' % word,)).fetchone()[0]
+    db.close()
+    require(matches > 12, "the sample content has more matches of %r than a screenful: %d" % (word, matches))
+    check(rows == list(range(min(50, matches))),
+          "the dump right after typing shows every result row of the page: %d rows, %d matches" % (len(rows), matches))
+
+
 def case_golden(work):
     folder = fresh_content(work)
     q = Quellix(folder, work)
@@ -1037,7 +1071,7 @@ def main():
     ap.add_argument("--qlxpack", required=True)
     ap.add_argument("--content", required=True, help="the compiled sample content folder")
     ap.add_argument("--golden", required=True, help="folder of the golden screenshots")
-    ap.add_argument("case", choices=["newcomer", "browse", "systems", "resume", "cli", "instance", "golden", "window"])
+    ap.add_argument("case", choices=["newcomer", "browse", "systems", "resume", "cli", "instance", "search", "golden", "window"])
     ARGS = ap.parse_args()
     for name in ("quellix", "qlxpack", "content", "golden"):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
