@@ -100,15 +100,27 @@ void OpenSampleMonograph() {
   QxPump();
 }
 
-// The monograph's view reports a tap on a link.
-void Link(const wchar_t* target) {
+// The monograph's view reports a tap on a link. The timed steps are functions of their own, and
+// the taps that warm the caches go through Warm, so that a profile collected in Link, Repaint and
+// DecodeFloor (valgrind --tool=callgrind --toggle-collect=...) counts the timed iterations only.
+void Warm(const wchar_t* target) {
   NotifyLinkTap(g_hwndMonographView, target);
+  qx::ComposeScreen();
+}
+
+[[gnu::noinline]] void Link(const wchar_t* target) { Warm(target); }
+
+// The figure window's own drawing: the window and its view repainted, the screen composed.
+[[gnu::noinline]] void Repaint() {
+  InvalidateRect(g_hwndFigure, nullptr, TRUE);
+  InvalidateRect(g_hwndFigureView, nullptr, TRUE);
+  QxPump();
   qx::ComposeScreen();
 }
 
 void BM_TableLinkToPaintedTable(benchmark::State& state) {
   OpenSampleMonograph();
-  Link(L"1");  // fonts and caches warm
+  Warm(L"1");  // fonts and caches warm
   RECT view;
   GetClientRect(GetDlgItem(g_hwndTable, kIdTableView), &view);
   std::string page = Utf8FromWide(ConvertTableMarkup(CodePageToWideString(SixtyRowMarkup())).page);
@@ -139,7 +151,7 @@ void BM_TableLinkToPaintedTable(benchmark::State& state) {
 BENCHMARK(BM_TableLinkToPaintedTable)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // libjpeg's decode of the file into packed RGB rows, as plainly as the library allows.
-size_t DecodeFloor(const std::string& path, std::vector<unsigned char>* rgb) {
+[[gnu::noinline]] size_t DecodeFloor(const std::string& path, std::vector<unsigned char>* rgb) {
   FILE* f = fopen(path.c_str(), "rb");
   if (!f) return 0;
   jpeg_decompress_struct cinfo;
@@ -161,24 +173,24 @@ size_t DecodeFloor(const std::string& path, std::vector<unsigned char>* rgb) {
   return rgb->size();
 }
 
-void BM_FigureLinkToPaintedFigure(benchmark::State& state) {
+// firstShowing: the figure's page is built anew at each tap, as at its first showing in the run
+// (the pages of pictures kept for the process are forgotten before each tap); otherwise it comes
+// back from the earlier tap, as for a figure shown before.
+void BM_FigureLinkToPaintedFigure(benchmark::State& state, bool firstShowing) {
   OpenSampleMonograph();
-  Link(L"IDBM_T9");
+  Warm(L"IDBM_T9");
   std::vector<unsigned char> rgb;
   Tally tally;
   double compose = 0;
   for (auto _ : state) {
     DestroyWindow(g_hwndFigure);
     QxPump();
+    if (firstShowing) qx::html::Page::ForgetSharedPages();
     double t0 = ThreadSeconds();
     Link(L"IDBM_T9");
     double ours = ThreadSeconds() - t0;
-    // The window's own drawing: the figure window and its view repainted, the screen composed.
     double t2 = ThreadSeconds();
-    InvalidateRect(g_hwndFigure, nullptr, TRUE);
-    InvalidateRect(g_hwndFigureView, nullptr, TRUE);
-    QxPump();
-    qx::ComposeScreen();
+    Repaint();
     compose += ThreadSeconds() - t2;
 
     double t1 = ThreadSeconds();
@@ -193,7 +205,12 @@ void BM_FigureLinkToPaintedFigure(benchmark::State& state) {
   }
   QxTestReset();
 }
-BENCHMARK(BM_FigureLinkToPaintedFigure)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FigureLinkToPaintedFigure, first_showing, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FigureLinkToPaintedFigure, shown_before, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -83,8 +83,10 @@ class Container : public litehtml::document_container {
   void get_media_features(litehtml::media_features& media) const override;
   void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
- private:
+  // The picture of a source, when one with a bitmap was given.
   const Picture* FindPicture(const char* source) const;
+
+ private:
   std::map<std::string, Picture, std::less<>> pictures_;
   int clipDepth_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/htmlview/html_container.h"
+#include "platform/htmlview/html_fonts.h"
 #include "platform/htmlview/html_text.h"
 #include "platform/print.h"
 
@@ -49,12 +50,22 @@ struct Page::Impl {
   // Pages shown before, most recent first. Only pages without pictures are kept here: their
   // documents depend on nothing but their markup and the view's size.
   std::list<KeptPage> kept;
+  // A page that is one picture and nothing else (a figure's) has no document: its source, the
+  // ascent and descent of the body's text line it stands on, and its top as last laid out.
+  std::string picture;
+  bool onePicture = false;
+  int lineAscent = 0, lineDescent = 0;
+  int pictureTop = 0;
 
-void CollectLinks();
+  void CollectLinks();
   void AddKeptTogether(std::vector<std::pair<int, int>>& spans) const;
   void KeepCurrent();
   bool TakeKept(const std::string& markup);
   void Adopt(KeptPage&& page);
+  bool LoadOnePicture(const std::string& markup);
+  void LayOutOnePicture();
+  litehtml::size PictureBox();
+  void PaintOnePicture(cairo_t* cr, int scrollY, const litehtml::position& clip);
 };
 
 namespace {
@@ -92,6 +103,94 @@ std::unique_ptr<Container> ContainerLike(const Container& other) {
 }
 
 }  // namespace
+
+namespace {
+
+// The source of a page that is one picture and nothing else, as the figure window sends it:
+// "<html><img src=NAME></img></html>" in any letter case, the end tag of the picture optional,
+// the name bare or in double quotes and made of printing ASCII characters that read the same
+// either way (no spaces, quotes, angle brackets, ampersands, equals signs or backquotes).
+bool OnePictureSource(std::string_view markup, std::string* source) {
+  auto take = [&markup](std::string_view word) {
+    if (markup.size() < word.size() || strncasecmp(markup.data(), word.data(), word.size()) != 0) return false;
+    markup.remove_prefix(word.size());
+    return true;
+  };
+  if (!take("<html><img src=")) return false;
+  bool quoted = take("\"");
+  size_t n = 0;
+  while (n < markup.size() && markup[n] > ' ' && markup[n] < 0x7F && !strchr("\"'<>&=`", markup[n])) n++;
+  if (n == 0) return false;
+  *source = std::string(markup.substr(0, n));
+  markup.remove_prefix(n);
+  if (quoted && !take("\"")) return false;
+  if (!take(">")) return false;
+  take("</img>");
+  return take("</html>") && markup.empty();
+}
+
+// Ascent and descent of the body's text line, which a picture on it stands on: false when the
+// font's line is not just the two (the engine would add leading that this page does not).
+bool BodyLine(Container& container, int* ascent, int* descent) {
+  Font* font = AcquireFont(container.get_default_font_name(), kDefaultFontSize, 400, false, 0);
+  *ascent = font->ascent;
+  *descent = font->descent;
+  bool plain = font->height == font->ascent + font->descent;
+  ReleaseFont(font);
+  return plain;
+}
+
+}  // namespace
+
+// A page of one picture is laid out and painted as the engine would lay out and paint its
+// document (the html, head, body and img elements), without building one: the document's
+// styles cost as much as decoding the picture, and the figure window shows nothing else.
+bool Page::Impl::LoadOnePicture(const std::string& wanted) {
+  std::string source;
+  if (!OnePictureSource(wanted, &source) || !BodyLine(*container, &lineAscent, &lineDescent)) return false;
+  markup = wanted;
+  spaces = container->drawSpaces;
+  picture = std::move(source);
+  onePicture = true;
+  container->requests.assign(1, picture);
+  return true;
+}
+
+litehtml::size Page::Impl::PictureBox() {
+  litehtml::size box;
+  container->get_image_size(picture.c_str(), "", box);
+  return box;
+}
+
+// The picture stands on the body's first line inside its margins: its bottom on the baseline,
+// the line as tall as the text's line or the picture and the text's descent below the baseline.
+void Page::Impl::LayOutOnePicture() {
+  litehtml::size box = PictureBox();
+  int baseline = kBodyMargin + std::max(lineAscent, box.height);
+  pictureTop = baseline - box.height;
+  width = std::max(container->viewWidth, kBodyMargin + box.width);
+  height = baseline + lineDescent + kBodyMargin;
+  links.clear();
+}
+
+// The picture drawn as the engine draws an <img>: the container's background of its box.
+void Page::Impl::PaintOnePicture(cairo_t* cr, int scrollY, const litehtml::position& clip) {
+  litehtml::size box = PictureBox();
+  if (box.width <= 0 || box.height <= 0) return;
+  litehtml::background_paint bg;
+  bg.image = picture;
+  bg.color = litehtml::web_color(0, 0, 0, 0);
+  bg.clip_box = litehtml::position(kBodyMargin, pictureTop - scrollY, box.width, box.height);
+  bg.origin_box = bg.border_box = bg.clip_box;
+  bg.image_size = box;
+  bg.position_x = kBodyMargin;
+  bg.position_y = pictureTop - scrollY;
+  bg.is_root = false;
+  container->painting = cr;
+  container->paintClip = clip;
+  container->draw_background(reinterpret_cast<litehtml::uint_ptr>(cr), bg);
+  container->EndPaint();
+}
 
 // Link boxes in document coordinates. An inline link's boxes (one per line it covers) are given
 // relative to its parent's content box.
@@ -230,6 +329,8 @@ bool Page::Impl::TakeKept(const std::string& wanted) {
 
 Page::Page() : impl_(std::make_unique<Impl>()) {}
 
+void Page::ForgetSharedPages() { SharedPages().clear(); }
+
 Page::~Page() {
   Clear();
   impl_->kept.clear();
@@ -237,7 +338,7 @@ Page::~Page() {
 
 void Page::Load(const std::string& markup) {
   Clear();
-  if (impl_->TakeKept(markup)) return;
+  if (impl_->LoadOnePicture(markup) || impl_->TakeKept(markup)) return;
   impl_->markup = markup;
   impl_->spaces = impl_->container->drawSpaces;
   impl_->document = litehtml::document::createFromString(BoundedMarkup(GlueWords(markup)).c_str(),
@@ -254,9 +355,11 @@ void Page::Clear() {
   impl_->width = impl_->height = 0;
   impl_->laidWidth = impl_->laidHeight = -1;
   impl_->measures.clear();
+  impl_->picture.clear();
+  impl_->onePicture = false;
 }
 
-bool Page::Loaded() const { return impl_->document != nullptr; }
+bool Page::Loaded() const { return impl_->document != nullptr || impl_->onePicture; }
 
 const std::vector<std::string>& Page::ImageRequests() const { return impl_->container->requests; }
 
@@ -279,6 +382,7 @@ void Page::Layout(int viewWidth, int viewHeight) {
   Container& c = *impl_->container;
   c.viewWidth = std::max(0, viewWidth);
   c.viewHeight = std::max(0, viewHeight);
+  if (impl_->onePicture) impl_->LayOutOnePicture();
   if (!impl_->document) return;
   // A page laid out for this size before (a kept page shown again) is laid out already.
   if (impl_->laidWidth == c.viewWidth && impl_->laidHeight == c.viewHeight) return;
@@ -296,6 +400,10 @@ void Page::Layout(int viewWidth, int viewHeight) {
 int Page::HeightAt(int viewWidth, int viewHeight) {
   viewWidth = std::max(0, viewWidth);
   viewHeight = std::max(0, viewHeight);
+  if (impl_->onePicture) {
+    Layout(viewWidth, viewHeight);
+    return Height();
+  }
   for (const Measure& m : impl_->measures)
     if (m.viewWidth == viewWidth && m.viewHeight == viewHeight) return m.height;
   Layout(viewWidth, viewHeight);
@@ -312,6 +420,7 @@ void Page::Paint(cairo_t* cr, int scrollY, int width, int height) {
   cairo_clip(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
+  if (impl_->onePicture) impl_->PaintOnePicture(cr, scrollY, litehtml::position(0, 0, width, height));
   if (impl_->document) {
     litehtml::position clip(0, 0, width, height);
     impl_->container->painting = cr;
@@ -324,6 +433,12 @@ void Page::Paint(cairo_t* cr, int scrollY, int width, int height) {
 
 std::vector<std::pair<int, int>> Page::InkSpans() {
   std::vector<std::pair<int, int>> spans;
+  if (impl_->onePicture) {
+    litehtml::size box = impl_->PictureBox();
+    if (box.width > 0 && box.height > 0 && impl_->container->FindPicture(impl_->picture.c_str()))
+      spans.emplace_back(impl_->pictureTop, impl_->pictureTop + box.height);
+    return spans;
+  }
   if (!impl_->document) return spans;
   // A paint of the whole page whose painted area lies far outside it: the container notes what
   // the page would draw, and draws nothing.

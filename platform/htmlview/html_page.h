@@ -30,10 +30,14 @@ class Page {
   // takes it back parsed and laid out: returning to a page costs only its paint. A small page of
   // pictures (a figure's) is kept for every page of the process once replaced or destroyed,
   // without its pictures: loading it again in any view takes it back parsed, and it asks for its
-  // pictures again.
+  // pictures again. A page that is one picture and nothing else is not built as a document at
+  // all: it is laid out and painted as the engine would do it, and asks for its picture.
   void Load(const std::string& markup);
   static constexpr size_t kKeptPages = 16;
   static constexpr size_t kKeptBytes = 160 * 1024;
+  // Forgets the small pages of pictures kept for the process: the next load of one builds it
+  // anew, as at its first showing (benchmarks of a first showing).
+  static void ForgetSharedPages();
   // Drops the document and its pictures: an empty page (the document is kept as Load says).
   void Clear();
   bool Loaded() const;
