@@ -4,6 +4,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/gdi/gdi.h"
 
 namespace qx::gdi {
@@ -152,6 +156,39 @@ void RowToSurface24(const uint8_t* s, uint32_t* d, int width) {
   for (; x < width; ++x, s += 3) d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The same with one byte shuffle for four pixels, on processors that have it. Each step reads 16
+// bytes of which it uses 12, so it stops while the row still holds 16; the rest go as above.
+__attribute__((target("ssse3"))) void RowToSurface24Shuffled(const uint8_t* s, uint32_t* d, int width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  int x = 0;
+  for (; x + 6 <= width; x += 4, s += 12) {
+    __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_shuffle_epi8(in, spread), opaque));
+  }
+  RowToSurface24(s, d + x, width - x);
+}
+
+bool HasByteShuffle() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
+// 24-bit rows to the surface's pixels, by the fastest way the processor has.
+void RowsToSurface24(Bitmap* bm, uint8_t* dst, int dstStride) {
+  auto row = RowToSurface24;
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasByteShuffle()) row = RowToSurface24Shuffled;
+#endif
+  for (int y = 0; y < bm->height; ++y) {
+    int srcRow = bm->topDown ? y : bm->height - 1 - y;
+    row(bm->bits + static_cast<size_t>(srcRow) * bm->stride,
+        reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * dstStride), bm->width);
+  }
+}
+
 void RowToSurface32(const uint8_t* s, uint32_t* d, int width) {
   for (int x = 0; x < width; ++x, s += 4) {
     uint32_t px;
@@ -164,14 +201,14 @@ void DibToSurface(Bitmap* bm) {
   cairo_surface_flush(bm->surface);
   uint8_t* dst = cairo_image_surface_get_data(bm->surface);
   int dstStride = cairo_image_surface_get_stride(bm->surface);
-  for (int y = 0; y < bm->height; ++y) {
-    int srcRow = bm->topDown ? y : bm->height - 1 - y;
-    const uint8_t* s = bm->bits + static_cast<size_t>(srcRow) * bm->stride;
-    auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * dstStride);
-    if (bm->bitsPixel == 24)
-      RowToSurface24(s, d, bm->width);
-    else
-      RowToSurface32(s, d, bm->width);
+  if (bm->bitsPixel == 24) {
+    RowsToSurface24(bm, dst, dstStride);
+  } else {
+    for (int y = 0; y < bm->height; ++y) {
+      int srcRow = bm->topDown ? y : bm->height - 1 - y;
+      RowToSurface32(bm->bits + static_cast<size_t>(srcRow) * bm->stride,
+                     reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * dstStride), bm->width);
+    }
   }
   cairo_surface_mark_dirty(bm->surface);
 }

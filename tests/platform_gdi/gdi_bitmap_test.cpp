@@ -69,6 +69,37 @@ TEST(GdiDib, BottomUpBgrRowsPaddedToFourBytes) {
   EXPECT_TRUE(DeleteObject(dib));
 }
 
+// Rows of every width up to past two steps of four pixels, each pixel's bytes its own, reach the
+// drawing code's pixels whole: no pixel lost, shifted or mixed with the padding beyond the row.
+TEST(GdiDib, EveryPixelOfARowOfAnyWidthReachesTheSurface) {
+  for (int width = 1; width <= 21; width++) {
+    SCOPED_TRACE(width);
+    uint8_t* bits = nullptr;
+    HBITMAP dib = MakeDib(width, 3, 24, &bits);
+    ASSERT_NE(dib, nullptr);
+    BITMAP info{};
+    GetObjectW(dib, sizeof info, &info);
+    memset(bits, 0xEE, size_t(info.bmWidthBytes) * 3);  // the padding too
+    for (int y = 0; y < 3; y++)
+      for (int x = 0; x < width; x++)
+        for (int c = 0; c < 3; c++) bits[y * info.bmWidthBytes + x * 3 + c] = uint8_t(y * 70 + x * 3 + c);
+    cairo_surface_t* surface = qx::BitmapSurface(dib);
+    ASSERT_NE(surface, nullptr);
+    cairo_surface_flush(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < 3; y++) {
+      const uint8_t* row = bits + (2 - y) * info.bmWidthBytes;  // bottom-up
+      for (int x = 0; x < width; x++) {
+        uint32_t px;
+        memcpy(&px, data + y * stride + x * 4, 4);
+        EXPECT_EQ(px & 0xFFFFFF, uint32_t(row[x * 3] | row[x * 3 + 1] << 8 | row[x * 3 + 2] << 16)) << x << "," << y;
+      }
+    }
+    DeleteObject(dib);
+  }
+}
+
 TEST(GdiDib, DrawingIntoADibReachesItsBits) {
   uint8_t* bits = nullptr;
   HBITMAP dib = MakeDib(2, 2, 24, &bits);
