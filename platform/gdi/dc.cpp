@@ -37,9 +37,10 @@ Dc::~Dc() {
   Release(bitmap);
 }
 
-Dc* BeginDraw(HDC hdc) {
+Dc* BeginDraw(HDC hdc, const OpaqueCover* cover) {
   Dc* dc = LookupDc(hdc);
   if (!dc || !dc->cr) return nullptr;
+  if (dc->dcKind == DcKind::Window) SettleForDrawing(dc, cover);
   if (dc->dcKind == DcKind::Memory) {
     Bitmap* bm = LookupBitmap(dc->bitmap);
     if (bm && bm->IsDib()) SyncedSurface(bm);
@@ -71,8 +72,9 @@ HDC CreateWindowDC(HWND hwnd, Surface* surface, int originX, int originY, const 
   return static_cast<HDC>(AddObject(std::move(dc)));
 }
 
-cairo_t* DcCairo(HDC hdc) {
-  Dc* dc = BeginDraw(hdc);
+cairo_t* DcCairo(HDC hdc, const RECT* opaque) {
+  OpaqueCover cover{opaque ? *opaque : RECT{}, false};
+  Dc* dc = BeginDraw(hdc, opaque ? &cover : nullptr);
   return dc ? dc->cr : nullptr;
 }
 

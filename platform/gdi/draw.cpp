@@ -132,7 +132,7 @@ void Normalize(int* a, int* b) {
 }
 
 struct Drawing {
-  explicit Drawing(HDC hdc) : dc(BeginDraw(hdc)) {}
+  explicit Drawing(HDC hdc, const OpaqueCover* cover = nullptr) : dc(BeginDraw(hdc, cover)) {}
   ~Drawing() {
     if (dc) EndDraw(dc);
   }
@@ -155,9 +155,11 @@ bool SetBrushSource(Dc* dc) {
 }  // namespace
 
 int FillRect(HDC hdc, LPCRECT rc, HBRUSH brush) {
-  Drawing d(hdc);
   COLORREF color;
-  if (!d.dc || !rc || !BrushColor(brush, &color)) return 0;
+  bool opaque = rc && BrushColor(brush, &color);
+  OpaqueCover cover{opaque ? *rc : RECT{}, false};
+  Drawing d(hdc, opaque ? &cover : nullptr);
+  if (!d.dc || !opaque) return 0;
   qx::SetSourceColor(d.dc->cr, color);
   FillBox(d.dc->cr, rc->left, rc->top, rc->right, rc->bottom);
   cairo_fill(d.dc->cr);
@@ -165,9 +167,11 @@ int FillRect(HDC hdc, LPCRECT rc, HBRUSH brush) {
 }
 
 int FrameRect(HDC hdc, LPCRECT rc, HBRUSH brush) {
-  Drawing d(hdc);
   COLORREF color;
-  if (!d.dc || !rc || !BrushColor(brush, &color)) return 0;
+  bool opaque = rc && BrushColor(brush, &color);
+  OpaqueCover cover{opaque ? *rc : RECT{}, true};
+  Drawing d(hdc, opaque ? &cover : nullptr);
+  if (!d.dc || !opaque) return 0;
   if (rc->right <= rc->left || rc->bottom <= rc->top) return 1;
   cairo_t* cr = d.dc->cr;
   qx::SetSourceColor(cr, color);

@@ -129,9 +129,22 @@ bool BrushColor(HBRUSH brush, COLORREF* color);
 cairo_surface_t* SyncedSurface(Bitmap* bm);   // DIB bits converted in when they changed
 void WriteBackDib(Bitmap* bm);                 // surface drawn on: copy into the DIB bits
 
+// Window surfaces are made without clearing their pixels, since most windows paint every one of
+// them at their first paint (a border and a background brush, or a page). What is still to clear
+// goes with the surface, and is cleared before anything draws on the surface or reads it, unless
+// that drawing is an opaque fill that covers it: the fill of a rectangle, or the one-pixel frame
+// of exactly the area still to clear (which leaves its inside to clear).
+struct OpaqueCover {
+  RECT rect;   // DC coordinates
+  bool frame;  // only the rectangle's one-pixel edge
+};
+void SettleSurface(cairo_surface_t* s);
+// Settles the surface a DC draws on, or takes cover as what settles it (see above).
+void SettleForDrawing(Dc* dc, const OpaqueCover* cover);
+
 // A device context for drawing: null for a bad handle. Finish after drawing writes a DIB
-// section's pixels back.
-Dc* BeginDraw(HDC dc);
+// section's pixels back. cover: the first thing the caller draws is that opaque fill.
+Dc* BeginDraw(HDC dc, const OpaqueCover* cover = nullptr);
 void EndDraw(Dc* dc);
 
 // Resolved font of a font handle (null or stock: the default UI font).

@@ -1,17 +1,132 @@
 // Surfaces: what windows and the composed device screen are drawn into, composing them, the
 // navigation bar's title, reducing a surface to another size, and PNG files.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/gdi.h"
 
 using namespace qx::gdi;
 
+namespace qx::gdi {
+namespace {
+
+const cairo_user_data_key_t kOwnPixels = {};
+const cairo_user_data_key_t kUnsettled = {};
+
+// The area of a window surface still to clear, in the surface's units (device pixels).
+struct Unsettled {
+  RECT area;
+};
+
+Unsettled* UnsettledOf(cairo_surface_t* s) {
+  return s ? static_cast<Unsettled*>(cairo_surface_get_user_data(s, &kUnsettled)) : nullptr;
+}
+
+void Forget(cairo_surface_t* s) { cairo_surface_set_user_data(s, &kUnsettled, nullptr, nullptr); }
+
+// A transparent window surface whose pixels are left as allocated, their clearing owed.
+cairo_surface_t* UnsettledSurface(int width, int height, int scale) {
+  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width * scale);
+  if (stride <= 0) return nullptr;
+  size_t size = size_t(stride) * size_t(height) * size_t(scale);
+  auto* pixels = static_cast<unsigned char*>(malloc(size));
+  if (!pixels) return nullptr;
+#ifndef NDEBUG
+  // Opaque magenta: a pixel shown before being cleared or drawn stands out in every test.
+  for (size_t i = 0; i + 4 <= size; i += 4) pixels[i] = 0xFF, pixels[i + 1] = 0, pixels[i + 2] = 0xFF, pixels[i + 3] = 0xFF;
+#endif
+  cairo_surface_t* s = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width * scale, height * scale, stride);
+  auto* unsettled = new Unsettled{RECT{0, 0, width, height}};
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(s, &kOwnPixels, pixels, free) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    free(pixels);
+    delete unsettled;
+    return nullptr;
+  }
+  if (cairo_surface_set_user_data(s, &kUnsettled, unsettled, [](void* u) { delete static_cast<Unsettled*>(u); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    delete unsettled;
+    memset(pixels, 0, size);
+  }
+  return s;
+}
+
+// Whether an opaque fill of cover, drawn through the DC's context, paints every pixel of the area
+// still to clear (a fill) or its edge (a frame, which then leaves the inside owed). The context
+// must only move its origin by whole pixels and clip to one rectangle.
+bool Covers(cairo_t* cr, const OpaqueCover& cover, Unsettled* u) {
+  const RECT& r = cover.rect;
+  if (r.right <= r.left || r.bottom <= r.top) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+    return false;
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+  bool single = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 1;
+  cairo_rectangle_t c = single ? clips->rectangles[0] : cairo_rectangle_t{};
+  cairo_rectangle_list_destroy(clips);
+  if (!single) return false;
+  int dx = int(m.x0), dy = int(m.y0);
+  // The clip and the fill in surface units; the painted pixels are where both are.
+  double cl = c.x + dx, ct = c.y + dy, cr_ = c.x + c.width + dx, cb = c.y + c.height + dy;
+  RECT fill{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  RECT& a = u->area;
+  if (cover.frame) {
+    // The whole edge must be painted, and be the edge of what is owed.
+    if (fill.left != a.left || fill.top != a.top || fill.right != a.right || fill.bottom != a.bottom) return false;
+    if (cl > fill.left || ct > fill.top || cr_ < fill.right || cb < fill.bottom) return false;
+    a = RECT{a.left + 1, a.top + 1, a.right - 1, a.bottom - 1};
+    return true;
+  }
+  double pl = std::max<double>(fill.left, cl), pt = std::max<double>(fill.top, ct);
+  double pr = std::min<double>(fill.right, cr_), pb = std::min<double>(fill.bottom, cb);
+  if (pl > a.left || pt > a.top || pr < a.right || pb < a.bottom) return false;
+  a = RECT{0, 0, 0, 0};
+  return true;
+}
+
+}  // namespace
+
+void SettleSurface(cairo_surface_t* s) {
+  Unsettled* u = UnsettledOf(s);
+  if (!u) return;
+  const RECT a = u->area;
+  Forget(s);
+  if (a.right <= a.left || a.bottom <= a.top) return;
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(s, &scaleX, &scaleY);
+  int scale = int(scaleX);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = a.top * scale; y < a.bottom * scale; y++)
+    memset(data + size_t(y) * stride + size_t(a.left) * scale * 4, 0, size_t(a.right - a.left) * scale * 4);
+  cairo_surface_mark_dirty(s);
+}
+
+void SettleForDrawing(Dc* dc, const OpaqueCover* cover) {
+  cairo_surface_t* s = cairo_get_target(dc->cr);
+  Unsettled* u = UnsettledOf(s);
+  if (!u) return;
+  if (cover && Covers(dc->cr, *cover, u)) {
+    if (u->area.right <= u->area.left || u->area.bottom <= u->area.top) Forget(s);
+    return;
+  }
+  SettleSurface(s);
+}
+
+}  // namespace qx::gdi
+
 namespace qx {
 
 Surface* CreateSurface(int width, int height, int scale, bool alpha) {
   if (width < 1 || height < 1 || scale < 1) return nullptr;
-  cairo_surface_t* s =
-      cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width * scale, height * scale);
+  cairo_surface_t* s = alpha ? UnsettledSurface(width, height, scale)
+                             : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
+  if (!s) return nullptr;
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;
@@ -36,6 +151,7 @@ bool SurfaceIs(Surface* surface, int width, int height, int scale) {
 bool GetSurfacePixels(Surface* surface, BitmapPixels* out) {
   cairo_surface_t* s = CairoSurface(surface);
   if (!s || !out || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return false;
+  SettleSurface(s);
   cairo_format_t format = cairo_image_surface_get_format(s);
   if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
   cairo_surface_flush(s);
@@ -52,6 +168,7 @@ bool GetSurfacePixels(Surface* surface, BitmapPixels* out) {
 void DrawSurface(HDC hdc, Surface* source, int x, int y, const RECT& clip) {
   Dc* dc = BeginDraw(hdc);
   if (!dc || !source) return;
+  SettleSurface(CairoSurface(source));
   cairo_t* cr = dc->cr;
   cairo_save(cr);
   cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
@@ -87,6 +204,7 @@ void DrawBarTitle(HDC hdc, std::wstring_view text, int x, int width, int barHeig
 Surface* ReducedSurface(Surface* surface, int width, int height) {
   cairo_surface_t* s = CairoSurface(surface);
   if (!s || width < 1 || height < 1) return nullptr;
+  SettleSurface(s);
   double scaleX = 1, scaleY = 1;
   cairo_surface_get_device_scale(s, &scaleX, &scaleY);
   // The source's size in its own units (the device size of a scaled surface).
@@ -112,6 +230,7 @@ Surface* ReducedSurface(Surface* surface, int width, int height) {
 
 bool WriteSurfacePng(Surface* surface, const std::string& path) {
   cairo_surface_t* s = CairoSurface(surface);
+  SettleSurface(s);
   return s && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
          cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }

@@ -15,8 +15,10 @@ inline cairo_surface_t* CairoSurface(Surface* surface) { return reinterpret_cast
 inline Surface* AsSurface(cairo_surface_t* surface) { return reinterpret_cast<Surface*>(surface); }
 
 // The cairo context of a device context: origin at the DC's window client origin (or the bitmap's
-// corner), clipped to what BeginPaint/GetDC allows. Owned by the DC.
-cairo_t* DcCairo(HDC dc);
+// corner), clipped to what BeginPaint/GetDC allows. Owned by the DC. opaque: an area (DC
+// coordinates) that the caller paints with opaque colour before it draws anything else, so that
+// pixels of a new window surface it covers need not be cleared first.
+cairo_t* DcCairo(HDC dc, const RECT* opaque = nullptr);
 void SetSourceColor(cairo_t* cr, COLORREF color);
 // Font description of a font handle (null or a stock font: the default UI font, DejaVu Sans).
 // Owned by the font object.

@@ -61,8 +61,8 @@ class Page {
   // laid out for that size before (and neither it nor its pictures changed since). The page may
   // be left laid out for that size or as it was: call Layout for the size to show.
   int HeightAt(int viewWidth, int viewHeight);
-  // Paints the view's area (0, 0, width, height) with the page scrolled by scrollY; nothing is
-  // drawn outside that area.
+  // Paints every pixel of the view's area (0, 0, width, height), opaque white first, with the page
+  // scrolled by scrollY; nothing is drawn outside that area.
   void Paint(cairo_t* cr, int scrollY, int width, int height);
 
   // The top and bottom of every line of text and every picture of the laid-out page, in document

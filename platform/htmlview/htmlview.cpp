@@ -213,7 +213,8 @@ void Paint(HtmlView* v) {
   HDC dc = BeginPaint(v->hwnd, &ps);
   RECT rc{};
   GetClientRect(v->hwnd, &rc);
-  if (cairo_t* cr = qx::DcCairo(dc)) v->page.Paint(cr, v->scrollY, rc.right, rc.bottom);
+  // The page paints its whole area, white first.
+  if (cairo_t* cr = qx::DcCairo(dc, &rc)) v->page.Paint(cr, v->scrollY, rc.right, rc.bottom);
   EndPaint(v->hwnd, &ps);
 }
 

@@ -126,6 +126,92 @@ TEST_F(CoreTest, ScreenIsComposedFromWindowSurfacesWithChildrenClipped) {
   EXPECT_EQ(PixelAt(20, 210), 0xFF0000u);
 }
 
+// A new window's pixels are its own only where it paints: wherever it does not, what lies below
+// shows, whatever its first paint begins with and at any screen scale.
+TEST_F(CoreTest, ANewWindowShowsWhatLiesBelowWhereverItDoesNotPaint) {
+  WNDCLASSW bare{};
+  bare.lpfnWndProc = RecProc;
+  bare.lpszClassName = L"Bare";
+  ASSERT_NE(RegisterClassW(&bare), 0);
+  constexpr COLORREF kBelow = RGB(255, 0, 0), kBrush = RGB(0, 255, 0), kInk = RGB(0, 0, 255);
+  const RECT kSquare{10, 10, 30, 30};  // client coordinates
+  enum class First { BorderAndBrush, Square, HalfErased, InnerFrame, NothingDrawn };
+  struct Case {
+    const char* name;
+    First first;
+    // The colour of a client pixel (x, y) of the 100 × 60 pop-up; its border is black.
+    COLORREF (*expected)(int x, int y);
+  } cases[] = {
+      {"a border and its class brush", First::BorderAndBrush, [](int, int) { return kBrush; }},
+      {"a square and no brush", First::Square,
+       [](int x, int y) { return x >= 10 && x < 30 && y >= 10 && y < 30 ? kInk : kBelow; }},
+      {"half erased by its own handler", First::HalfErased, [](int x, int) { return x < 49 ? kInk : kBelow; }},
+      {"the frame of a smaller rectangle", First::InnerFrame,
+       [](int x, int y) {
+         bool edge = (x == 10 || x == 29) && y >= 10 && y < 30 ? true : (y == 10 || y == 29) && x >= 10 && x < 30;
+         return edge ? kInk : kBelow;
+       }},
+      {"a DC taken and nothing drawn", First::NothingDrawn, [](int, int) { return kBelow; }},
+  };
+  for (int scale : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+      qx::SetScreenScale(scale);
+      HWND below = Filled(nullptr, kBelow, 0, 26, 240, 294);
+      HBRUSH ink = CreateSolidBrush(kInk);
+      Hook() = [&](HWND h, UINT msg, WPARAM wp, LPARAM, LRESULT* r) {
+        if (c.first == First::HalfErased && msg == WM_ERASEBKGND && h != below) {
+          RECT half{0, 0, 49, 58};
+          FillRect(reinterpret_cast<HDC>(wp), &half, ink);
+          *r = 1;
+          return true;
+        }
+        if (msg != WM_PAINT || h == below) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (c.first == First::Square) FillRect(dc, &kSquare, ink);
+        if (c.first == First::InnerFrame) FrameRect(dc, &kSquare, ink);
+        EndPaint(h, &ps);
+        *r = 0;
+        return true;
+      };
+      HWND pop = c.first == First::BorderAndBrush || c.first == First::HalfErased
+                     ? Filled(nullptr, kBrush, 20, 100, 100, 60, WS_VISIBLE | WS_BORDER)
+                     : CreateWindowExW(0, L"Bare", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 100, 100, 60, nullptr,
+                                       nullptr, nullptr, nullptr);
+      ASSERT_TRUE(below && pop);
+      if (c.first == First::NothingDrawn) {
+        ValidateRect(pop, nullptr);  // no paint comes; only a DC is taken
+        ReleaseDC(pop, GetDC(pop));
+      }
+      qx::PumpPending();
+      cairo_surface_t* s = qx::CairoSurface(qx::ComposeScreen());
+      cairo_surface_flush(s);
+      const unsigned char* data = cairo_image_surface_get_data(s);
+      int stride = cairo_image_surface_get_stride(s);
+      int wrong = 0;
+      for (int y = 0; y < 60; y++)
+        for (int x = 0; x < 100; x++) {
+          bool border = x == 0 || y == 0 || x == 99 || y == 59;
+          COLORREF want = border ? (c.first == First::NothingDrawn ? kBelow : RGB(0, 0, 0)) : c.expected(x - 1, y - 1);
+          for (int sy = 0; sy < scale; sy++)
+            for (int sx = 0; sx < scale; sx++) {
+              uint32_t px = *reinterpret_cast<const uint32_t*>(data + size_t((100 + y) * scale + sy) * stride +
+                                                                ((20 + x) * scale + sx) * 4);
+              COLORREF got = RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+              if (got != want && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got;
+            }
+        }
+      EXPECT_EQ(wrong, 0);
+      Hook() = nullptr;
+      DestroyWindow(pop);
+      DestroyWindow(below);
+      DeleteObject(ink);
+    }
+  }
+  qx::SetScreenScale(1);
+}
+
 TEST_F(CoreTest, StylusGoesToTheTopmostShownEnabledWindowInClientCoordinates) {
   HWND main = Top(WS_VISIBLE | WS_BORDER);
   HWND under = Child(main, 1, 10, 10, 100, 100);
