@@ -3,10 +3,13 @@
 // DTM_ADDTEXTW, a NUL byte starting the next piece. Then the end of the source, a paint, a tap,
 // keys that scroll, and the clear.
 //
-// The window is made once. Pages are capped at kMaxPage bytes (longer pages take longer without
-// reaching new code: a page's cost grows with its length, its reach does not), and only one input in eight (chosen by the input's own bytes, so a found
-// input replays alike) is painted, tapped and scrolled through the message loop; the others are
-// laid out and scrolled with their paints dropped.
+// The window is made once. Pages are capped at kMaxPage bytes: a page's cost grows with its length
+// and its element count, its reach does not (nesting and table depth bounds are reached well within
+// it). One input in sixteen is sent three times over, so that pages longer than the cap (the view
+// keeps a page with pictures for later only up to a length) are still met. Only one input in
+// eight (chosen by the input's own bytes, so a found input replays alike) is painted, tapped and
+// scrolled through the message loop; the others are laid out and scrolled with their paints
+// dropped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +24,7 @@
 namespace {
 
 uint8_t g_mode = 0;
-constexpr size_t kMaxPage = 1024;
+constexpr size_t kMaxPage = 256;  // also in fuzz_html_view.options (-max_len)
 
 HBITMAP MakeBitmap(int width, int height) {
   BITMAPINFO bmi{};
@@ -73,17 +76,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_mode = size ? data[0] : 0;
   SendMessageW(view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   SendMessageW(view, DTM_ENABLESHRINK, 0, (g_mode & 0x40) ? FALSE : TRUE);
+  const uint32_t hash = fuzz::InputHash(data, size);
+  const int copies = (hash >> 3 & 15) == 0 ? 3 : 1;
   std::wstring piece;
-  for (size_t i = 1; i <= size; i++) {
-    if (i == size || data[i] == 0) {
-      SendMessageW(view, DTM_ADDTEXTW, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-      piece.clear();
-    } else {
-      piece += static_cast<wchar_t>(data[i]);
+  for (int copy = 0; copy < copies; copy++) {
+    for (size_t i = 1; i <= size; i++) {
+      if (i == size || data[i] == 0) {
+        SendMessageW(view, DTM_ADDTEXTW, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+        piece.clear();
+      } else {
+        piece += static_cast<wchar_t>(data[i]);
+      }
     }
   }
   SendMessageW(view, DTM_ENDOFSOURCE, 0, 0);
-  if ((fuzz::InputHash(data, size) & 7) == 0) {
+  if ((hash & 7) == 0) {
     QxPump();
     QxTap(120, 120);
     QxKey("End");
