@@ -2,6 +2,7 @@
 // choices that must replay alike, and the scratch folder of the files they write.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -43,6 +44,34 @@ inline std::string MakeScratchFolder(const char* target) {
   buf.push_back(0);
   if (!mkdtemp(buf.data())) abort();
   return buf.data();
+}
+
+// Writes `size` bytes as the whole file at `path` (made or emptied first) with plain system calls:
+// the targets that rewrite files for every input spend their time there. Aborts when the file
+// cannot be written (the target cannot run without it).
+inline void WriteFile(const std::string& path, const void* data, size_t size) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) abort();
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = write(fd, at, size);
+    if (n <= 0) abort();
+    at += n;
+    size -= size_t(n);
+  }
+  close(fd);
+}
+
+// The whole file at `path`; false when it cannot be opened.
+inline bool ReadFile(const std::string& path, std::string* out) {
+  out->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) out->append(buf, size_t(n));
+  close(fd);
+  return true;
 }
 
 }  // namespace fuzz

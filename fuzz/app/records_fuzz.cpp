@@ -117,10 +117,7 @@ void Split(const unsigned char* record, size_t length) {
 void WriteDatabases(const std::string& record) {
   for (const char* file : kDatabases) {
     std::string image = PdbImage(file, {record});
-    FILE* f = fopen(TheFolder().Path(file).c_str(), "wb");
-    if (!f) abort();
-    fwrite(image.data(), 1, image.size(), f);
-    fclose(f);
+    fuzz::WriteFile(TheFolder().Path(file), image.data(), image.size());
   }
 }
 

@@ -82,10 +82,7 @@ void WriteAll(const uint8_t* data, size_t size) {
     }
     size_t cut = all.find("|||", at);
     std::string_view piece = all.substr(at, cut == std::string_view::npos ? std::string_view::npos : cut - at);
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
-    if (!piece.empty()) fwrite(piece.data(), 1, piece.size(), f);
-    fclose(f);
+    fuzz::WriteFile(path, piece.data(), piece.size());
     more = cut != std::string_view::npos;
     at = more ? cut + 3 : all.size();
   }

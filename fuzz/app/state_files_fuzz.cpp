@@ -1,8 +1,12 @@
 // The state files of the content folder over arbitrary bytes: the input is cut at "|||" into the
 // contents of "Navigation.txt", "Preference.txt", "Dispref.001" and "History.txt" (a file whose
-// piece is missing is removed, so missing and empty files are both reached). Every operation of
-// the trail, the section stack, the disclaimer choice and the history runs on the files as
-// given, each on a fresh copy of them, and what the readers return is checked against the bytes.
+// piece is missing is removed, so missing and empty files are both reached). The operations of
+// the trail, the section stack, the disclaimer choice and the history run on the files as given,
+// each group of them on a fresh copy of the files, and what the readers return is checked against
+// the bytes. The last entry's reading and the start-up's reading of all files run for every
+// input; of the eight other groups, each runs when its bit of the fifth byte from the end is set
+// (every group for inputs shorter than five bytes), so an input costs half the whole walk on
+// average while every choice of groups stays one byte away.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -26,6 +30,7 @@
 namespace {
 using fuzz::Check;
 
+constexpr size_t kMaxInput = 1024;  // also in fuzz_state_files.options (-max_len)
 const char* const kFiles[] = {"Navigation.txt", "Preference.txt", "Dispref.001", "History.txt"};
 constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
@@ -70,9 +75,16 @@ Pieces Split(const uint8_t* data, size_t size) {
   return p;
 }
 
-// Bits of the files to write again before a step: those the steps before it may have changed
-// (writing all four before every step made the target spend its time on file creation).
+// Bits of the files: before a group of steps, those that the groups before it may have changed
+// are written again (writing all four before every step made the target spend its time on file
+// creation).
 enum : unsigned { kTrail = 1, kSections = 2, kDisclaimer = 4, kHistory = 8, kAllFiles = 15 };
+
+// The groups of steps an input may run, as bits of its choice byte.
+enum : unsigned {
+  kPops = 1, kBaseAndSecond = 2, kSettle = 4, kAppend = 8, kReset = 16, kSectionStack = 32, kDisclaimerChoice = 64,
+  kHistoryWrite = 128
+};
 
 void WriteAll(const Pieces& p, unsigned which = kAllFiles) {
   for (size_t i = 0; i < kFileCount; i++) {
@@ -82,22 +94,13 @@ void WriteAll(const Pieces& p, unsigned which = kAllFiles) {
       remove(path.c_str());
       continue;
     }
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
-    if (!p.text[i].empty()) fwrite(p.text[i].data(), 1, p.text[i].size(), f);
-    fclose(f);
+    fuzz::WriteFile(path, p.text[i].data(), p.text[i].size());
   }
 }
 
 std::string ReadBack(const char* name, bool* exists) {
-  FILE* f = fopen(TheFolder().Path(name).c_str(), "rb");
-  *exists = f != nullptr;
   std::string out;
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  fclose(f);
+  *exists = fuzz::ReadFile(TheFolder().Path(name), &out);
   return out;
 }
 
@@ -123,13 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  if (size > 8192) return 0;  // the state files are small; longer inputs only slow the run
+  if (size > kMaxInput) return 0;  // the state files are small; longer inputs only slow the run
   const Pieces p = Split(data, size);
   const std::string& trail = p.text[0];
   const bool trailExists = p.present[0];
   // A number taken from the input for the operations that take one.
   int32_t number = 0;
   if (size >= 4) memcpy(&number, data + size - 4, 4);
+  const unsigned groups = size >= 5 ? data[size - 5] : 0xFF;
+  unsigned dirty = 0;  // files that steps have changed since they were written from the input
+  auto fresh = [&] {
+    WriteAll(p, dirty);
+    dirty = 0;
+  };
 
   // The last entry: its text lies in the file at the position given, ends with its only ";".
   WriteAll(p);
@@ -151,104 +160,127 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseEntry(nullptr);
   CheckPlace();
 
-  WriteAll(p, kTrail);
-  PopLastEntry();
-  CheckPrefix(kFiles[0], trail, trailExists);
-  {
-    bool exists;
-    std::string after = ReadBack(kFiles[0], &exists);
-    if (found) Check(after.size() == size_t(position));
+  if (groups & kPops) {
+    fresh();
+    PopLastEntry();
+    dirty |= kTrail;
+    CheckPrefix(kFiles[0], trail, trailExists);
+    {
+      bool exists;
+      std::string after = ReadBack(kFiles[0], &exists);
+      if (found) Check(after.size() == size_t(position));
+    }
+    fresh();
+    PopLastEntryUnlessBase();
+    dirty |= kTrail;
+    CheckPrefix(kFiles[0], trail, trailExists);
   }
-  WriteAll(p, kTrail);
-  PopLastEntryUnlessBase();
-  CheckPrefix(kFiles[0], trail, trailExists);
 
-  WriteAll(p, kTrail);
-  int tab = -7, item = -7;
-  bool base = ReadBaseEntry(&tab, &item);
-  if (!trailExists) Check(!base);
-  ReadSecondEntry(long(trail.size()));
-  ReadSecondEntry(number);
-  CheckPlace();
+  if (groups & kBaseAndSecond) {
+    fresh();
+    int tab = -7, item = -7;
+    bool base = ReadBaseEntry(&tab, &item);
+    if (!trailExists) Check(!base);
+    ReadSecondEntry(long(trail.size()));
+    ReadSecondEntry(number);
+    dirty |= kTrail;
+    CheckPlace();
+  }
 
-  for (int replace : {0, 1}) {
-    WriteAll(p, kTrail);
-    int settled = SettleSystemEntry(replace);
-    Check(settled == 0 || settled == 1);
-    bool exists;
-    std::string after = ReadBack(kFiles[0], &exists);
-    Check(exists == trailExists);
-    if (settled == 0) {
-      Check(found && entry == "S@0@0@0;" && after == trail.substr(0, size_t(position)) + "S@0@1@0;");
-    } else {
-      CheckPrefix(kFiles[0], trail, trailExists);
+  if (groups & kSettle) {
+    for (int replace : {0, 1}) {
+      fresh();
+      int settled = SettleSystemEntry(replace);
+      dirty |= kTrail;
+      Check(settled == 0 || settled == 1);
+      bool exists;
+      std::string after = ReadBack(kFiles[0], &exists);
+      Check(exists == trailExists);
+      if (settled == 0) {
+        Check(found && entry == "S@0@0@0;" && after == trail.substr(0, size_t(position)) + "S@0@1@0;");
+      } else {
+        CheckPrefix(kFiles[0], trail, trailExists);
+      }
     }
   }
 
   // The place just parsed from the raw bytes written back as an entry, then read again.
-  WriteAll(p, kTrail);
-  ParseEntry(raw.c_str());
-  AppendPlace();
-  CheckPlace();
-  if (trailExists && (trail.empty() || trail.back() == ';')) {
-    Place written = CurrentPlace;
-    std::string again;
-    long at;
-    if (written.code[0] && !strpbrk(written.code, ";@") && PeekLastEntry(&again, &at)) {
-      ParseEntry(again.c_str());
-      Check(memcmp(CurrentPlace.code, written.code, sizeof written.code) == 0);
-      Check(CurrentPlace.major == written.major && CurrentPlace.minor == written.minor &&
-            CurrentPlace.testNo == written.testNo);
+  if (groups & kAppend) {
+    fresh();
+    ParseEntry(raw.c_str());
+    AppendPlace();
+    dirty |= kTrail;
+    CheckPlace();
+    if (trailExists && (trail.empty() || trail.back() == ';')) {
+      Place written = CurrentPlace;
+      std::string again;
+      long at;
+      if (written.code[0] && !strpbrk(written.code, ";@") && PeekLastEntry(&again, &at)) {
+        ParseEntry(again.c_str());
+        Check(memcmp(CurrentPlace.code, written.code, sizeof written.code) == 0);
+        Check(CurrentPlace.major == written.major && CurrentPlace.minor == written.minor &&
+              CurrentPlace.testNo == written.testNo);
+      }
     }
   }
 
-  WriteAll(p, kTrail);
-  for (int t : {1, 2, 3, int(number)}) {
-    ResetTrail(t);
-    bool exists;
-    std::string after = ReadBack(kFiles[0], &exists);
-    Check(exists == trailExists);
-    if (exists) Check(after == ";M@" + std::to_string(t) + "@0@0;");
+  if (groups & kReset) {
+    fresh();
+    for (int t : {1, 2, 3, int(number)}) {
+      ResetTrail(t);
+      dirty |= kTrail;
+      bool exists;
+      std::string after = ReadBack(kFiles[0], &exists);
+      Check(exists == trailExists);
+      if (exists) Check(after == ";M@" + std::to_string(t) + "@0@0;");
+    }
   }
 
   // The section stack: popping only shortens the file; a push adds exactly its value.
-  WriteAll(p, kTrail | kSections);
-  currentSection = kDefaultSection;
-  PopSection();
-  CheckPrefix(kFiles[1], p.text[1], p.present[1]);
-  PopSection();
-  CheckPrefix(kFiles[1], p.text[1], p.present[1]);
-  WriteAll(p, kSections);
-  PushSection(int(number));
-  PushSection(7);
-  {
-    bool exists;
-    std::string after = ReadBack(kFiles[1], &exists);
-    Check(exists == p.present[1]);
-    if (exists)
-      Check(after == p.text[1] + (number >= 0 ? std::to_string(number) + ";" : std::string()) + "7;");
-  }
-  currentSection = kDefaultSection;
-  PopSection();
-  // (After a text that does not end a value, the top value is that text and the 7 together.)
-  if (p.present[1] && (number >= 0 || p.text[1].empty() || p.text[1].back() == ';')) Check(currentSection == 7);
-  ResetSections();
-  {
-    bool exists;
-    std::string after = ReadBack(kFiles[1], &exists);
-    Check(exists == p.present[1] && (!exists || after == ";"));
+  if (groups & kSectionStack) {
+    fresh();
+    currentSection = kDefaultSection;
+    PopSection();
+    dirty |= kSections;
+    CheckPrefix(kFiles[1], p.text[1], p.present[1]);
+    PopSection();
+    CheckPrefix(kFiles[1], p.text[1], p.present[1]);
+    fresh();
+    PushSection(int(number));
+    PushSection(7);
+    dirty |= kSections;
+    {
+      bool exists;
+      std::string after = ReadBack(kFiles[1], &exists);
+      Check(exists == p.present[1]);
+      if (exists)
+        Check(after == p.text[1] + (number >= 0 ? std::to_string(number) + ";" : std::string()) + "7;");
+    }
+    currentSection = kDefaultSection;
+    PopSection();
+    // (After a text that does not end a value, the top value is that text and the 7 together.)
+    if (p.present[1] && (number >= 0 || p.text[1].empty() || p.text[1].back() == ';')) Check(currentSection == 7);
+    ResetSections();
+    {
+      bool exists;
+      std::string after = ReadBack(kFiles[1], &exists);
+      Check(exists == p.present[1] && (!exists || after == ";"));
+    }
   }
 
   // The disclaimer choice: the file's text up to its first zero byte, at most 7 characters.
-  WriteAll(p, kSections | kDisclaimer);
-  std::string choice = "x";
-  bool read = ReadDisclaimerChoice(&choice);
-  Check(read == p.present[2]);
-  if (read) {
-    std::string expect = std::string(p.text[2].c_str()).substr(0, 7);
-    Check(choice == expect);
-  } else {
-    Check(choice.empty());
+  if (groups & kDisclaimerChoice) {
+    fresh();
+    std::string choice = "x";
+    bool read = ReadDisclaimerChoice(&choice);
+    dirty |= kDisclaimer;
+    Check(read == p.present[2]);
+    if (read) {
+      std::string expect = std::string(p.text[2].c_str()).substr(0, 7);
+      Check(choice == expect);
+    } else {
+      Check(choice.empty());
+    }
   }
 
   // The history: the pure rewrite and the real one (its name read from a missing database).
@@ -256,12 +288,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string updated = HistoryWithTest(p.text[3], testNo, std::string(p.text[1].c_str()));
     Check(!updated.empty() && updated.back() == ';' && updated.find(std::to_string(testNo)) != std::string::npos);
   }
-  WriteAll(p, kTrail | kSections | kHistory);
-  AddTestToHistory(int(number));
-  AddTestToHistory(12);
+  if (groups & kHistoryWrite) {
+    fresh();
+    AddTestToHistory(int(number));
+    AddTestToHistory(12);
+    dirty |= kAllFiles;
+  }
 
   // Start-up's reading of all of them together.
-  WriteAll(p);
+  fresh();
   InitNavigationFiles();
   CheckPlace();
 

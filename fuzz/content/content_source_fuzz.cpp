@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                        "appendix-a.txt", "appendix-c.txt", "appendix-f.txt", "annotations.txt",
                                        "panels.txt", "bibliography.txt"};
   const fs::path file = root / kFiles[data[0] % (sizeof kFiles / sizeof kFiles[0])];
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
+  fuzz::WriteFile(file, data + 1, size - 1);
 
   qlx::Diagnostics diag;
   qlx::Content content = qlx::ReadSources(root, diag, nullptr);

@@ -25,10 +25,7 @@ std::string TempPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = TempPath();
-  FILE* out = fopen(path.c_str(), "wb");
-  if (!out) return 0;
-  if (size) fwrite(data, 1, size, out);
-  fclose(out);
+  fuzz::WriteFile(path, data, size);
 
   FILE* db = PdbOpen(path.c_str());
   if (db) {

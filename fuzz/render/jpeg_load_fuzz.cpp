@@ -16,10 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QxTestReset();
     return fuzz::ScratchBase() + "/qlx_fuzz_jpeg_" + std::to_string(getpid()) + ".jpg";
   }();
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  if (size) fwrite(data, 1, size, f);
-  fclose(f);
+  fuzz::WriteFile(path, data, size);
   HBITMAP bm = LoadJpegBitmap(path.c_str());
   if (bm) {
     BITMAP b = {};

@@ -80,10 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   static const std::string path = TempPath("input");
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(image.data(), std::streamsize(image.size()));
-  }
+  fuzz::WriteFile(path, image.data(), image.size());
   search::SearchIndex index;
   if (index.Open(path) == search::IndexStatus::Ready)
     for (const char* q : {"g", "glucose ice", "80048"}) QueryAll(index, q);  // prefix, words, digits
