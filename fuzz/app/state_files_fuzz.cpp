@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  if (size > kMaxInput) return 0;  // the state files are small; longer inputs only slow the run
+  if (size > kMaxInput) size = kMaxInput;  // the state files are small; longer inputs only slow the run
   const Pieces p = Split(data, size);
   const std::string& trail = p.text[0];
   const bool trailExists = p.present[0];
