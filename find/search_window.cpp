@@ -358,6 +358,24 @@ void OpenResult(int index) {
 
 // ---- The window ----
 
+// Scrolls the results so that the chosen one is in view. The page is the results alone, rows of
+// one height (a label line and a snippet line, neither wrapping) without margins, so row n of
+// N takes the n-th N-th of the page's height.
+void ScrollToSelected() {
+  HWND view = Results();
+  int count = int(g_state.hits.size());
+  SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  if (count == 0 || g_state.selected < 0 || !GetScrollInfo(view, SB_VERT, &si)) return;
+  int height = si.nMax + 1, shown = int(si.nPage);
+  if (height <= shown) return;
+  int top = int(int64_t(height) * g_state.selected / count);
+  int bottom = int(int64_t(height) * (g_state.selected + 1) / count);
+  int y = si.nPos;
+  if (top < y) y = top;
+  else if (bottom > y + shown) y = bottom - shown;
+  if (y != si.nPos) SendMessageW(view, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, y), 0);
+}
+
 void Select(int delta) {
   int count = int(g_state.hits.size());
   if (count == 0) return;
@@ -368,6 +386,7 @@ void Select(int delta) {
   int scroll = ResultsScroll();
   g_state.partial = false;
   ShowPage(ResultsPage(g_state.message), scroll);
+  ScrollToSelected();
 }
 
 // The search box: Up and Down choose a result, Enter opens the chosen one (or the first),

@@ -234,14 +234,54 @@ TEST_F(SearchWindow, BackOverTheLetterWithoutItsEntryRemovesItAndDoesNothingElse
   EXPECT_TRUE(IsWindowVisible(g_hwndMain));
 }
 
-TEST_F(SearchWindow, BackRestoresTheScrolledResults) {
-  // Sample content, not for clinical use: enough tests on ice to fill more than a screen.
+// Sample content, not for clinical use: enough tests on ice to fill more than a screen.
+std::map<std::string, std::string> ManyOnIce() {
   std::map<std::string, std::string> many;
   for (int n = 1; n <= 30; n++)
     many["tests/cold" + std::to_string(n) + ".txt"] =
         "@name Cold Test " + std::to_string(n) + "\n@section Specimen\n<p>Carry sample " + std::to_string(n) +
         " on ice.</p>\n";
-  StartWithContent(true, many);
+  return many;
+}
+
+TEST_F(SearchWindow, UpAndDownScrollTheChosenResultIntoView) {
+  StartWithContent(true, ManyOnIce());
+  OpenSearch();
+  QxType(L"ice");
+  const int count = int(SearchHits().size());
+  ASSERT_GE(count, 30);
+  // The view's rectangle and the rectangle of result n's link, in device pixels, from the dump.
+  auto numbers = [](const std::string& dump, size_t at) {
+    std::vector<int> v;
+    for (size_t i = 0; i < 4 && at != std::string::npos; i++, at = dump.find_first_of(",]", at) + 1)
+      v.push_back(std::stoi(dump.substr(at)));
+    return v;
+  };
+  auto inView = [&](int n) {
+    std::string dump = QxDump();
+    size_t view = dump.find("\"handle\":" + std::to_string(uintptr_t(Results())) + ",");
+    size_t link = dump.find("{\"href\":\"r" + std::to_string(n) + "\",\"rect\":[", view);
+    if (view == std::string::npos || link == std::string::npos) return false;
+    std::vector<int> v = numbers(dump, dump.find("\"rect\":[", view) + 8);
+    std::vector<int> r = numbers(dump, dump.find('[', link) + 1);
+    return v.size() == 4 && r.size() == 4 && r[1] >= v[1] && r[1] + r[3] <= v[1] + v[3];
+  };
+  EXPECT_FALSE(inView(count - 1)) << "the last result starts out of sight";
+  for (int n = 0; n < count; n++) {
+    QxKey("Down");
+    ASSERT_TRUE(inView(n)) << "Down to result " << n;
+  }
+  QxKey("Down");
+  EXPECT_TRUE(inView(count - 1)) << "Down past the last keeps it";
+  for (int n = count - 2; n >= 0; n--) {
+    QxKey("Up");
+    ASSERT_TRUE(inView(n)) << "Up to result " << n;
+  }
+  EXPECT_FALSE(inView(count - 1));
+}
+
+TEST_F(SearchWindow, BackRestoresTheScrolledResults) {
+  StartWithContent(true, ManyOnIce());
   OpenSearch();
   QxType(L"ice");
   ASSERT_GE(SearchHits().size(), 30u);
