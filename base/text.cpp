@@ -56,27 +56,44 @@ std::string WideToCodePageString(std::wstring_view src, size_t* bad) {
   return out;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+namespace {
+
+// Writes `c` as UTF-8 at `p` (room for four bytes) and returns the end; characters that have no
+// UTF-8 form (surrogates, beyond U+10FFFF) become U+FFFD.
+char* PutUtf8(char* p, char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   if (c < 0x80) {
-    out += char(c);
+    *p++ = char(c);
   } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
+    *p++ = char(0xC0 | (c >> 6));
+    *p++ = char(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
+    *p++ = char(0xE0 | (c >> 12));
+    *p++ = char(0x80 | ((c >> 6) & 0x3F));
+    *p++ = char(0x80 | (c & 0x3F));
   } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
+    *p++ = char(0xF0 | (c >> 18));
+    *p++ = char(0x80 | ((c >> 12) & 0x3F));
+    *p++ = char(0x80 | ((c >> 6) & 0x3F));
+    *p++ = char(0x80 | (c & 0x3F));
   }
+  return p;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, size_t(PutUtf8(bytes, c) - bytes));
 }
 
 void AppendUtf8(std::string& out, std::wstring_view text) {
-  for (wchar_t c : text) AppendUtf8(out, char32_t(uint32_t(c)));
+  // Written in place, not a byte at a time: the content tool converts megabytes of text.
+  const size_t start = out.size();
+  out.resize(start + text.size() * 4);
+  char* p = out.data() + start;
+  for (wchar_t c : text) p = PutUtf8(p, char32_t(uint32_t(c)));
+  out.resize(size_t(p - out.data()));
 }
 
 char32_t NextUtf8(std::string_view s, size_t* at) {

@@ -99,17 +99,19 @@ bool InlineTag(std::wstring_view tag) {
 }
 
 std::string PlainOfHtml(std::wstring_view html) {
-  std::wstring out;
-  out.reserve(html.size());
+  // Every character written stands for at least one read (a blank for blanks or a tag before
+  // the character it precedes), so the text fits the page's length.
+  std::wstring out(html.size(), L'\0');
+  size_t length = 0;
   bool blank = true;
   auto put = [&](wchar_t c) {
     if (IsBlank(c) || c < 0x20) {
       blank = true;
       return;
     }
-    if (blank && !out.empty()) out.push_back(L' ');
+    if (blank && length > 0) out[length++] = L' ';
     blank = false;
-    out.push_back(c);
+    out[length++] = c;
   };
   for (size_t i = 0; i < html.size(); i++) {
     wchar_t c = html[i];
@@ -132,7 +134,7 @@ std::string PlainOfHtml(std::wstring_view html) {
     }
     put(c);
   }
-  return Utf8FromWide(out);
+  return Utf8FromWide(std::wstring_view(out).substr(0, length));
 }
 
 // Code-page text with its special characters resolved, as the pages show it.

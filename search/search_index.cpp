@@ -28,6 +28,8 @@ constexpr double kColumnWeights[] = {10.0, 4.0, 1.0};
 // 1000): far beyond any query of real content, it stops a damaged file from taking forever.
 constexpr int kProgressEvery = 1000;
 constexpr int kProgressLimit = 20000000;
+// How much FTS5 holds in memory while the index is written (see FillIndex).
+constexpr int kPendingLimit = 64 << 20;
 
 
 bool Exec(sqlite3* db, const char* sql, std::string* error) {
@@ -68,8 +70,15 @@ bool FillIndex(sqlite3* db, const std::vector<IndexRow>& rows, std::string* erro
             "BEGIN;",
             error))
     return false;
+  // FTS5 keeps the words of the rows inserted in memory until they pass its limit (1 MB by
+  // default), then writes them out as a segment, and merges segments as they pile up. A limit
+  // above the size of any content's words writes the index at the commit as one segment, with
+  // no merging and a smaller file; the 4 MB of text of a large content then hold about 5 MB more
+  // memory while it is written, for the same time.
   std::string setup = std::string("INSERT INTO info VALUES('layout', '") + kLayoutVersion +
-                      "'); INSERT INTO search(search, rank) VALUES('rank', '" + kRank + "');";
+                      "'); INSERT INTO search(search, rank) VALUES('rank', '" + kRank +
+                      "'); INSERT INTO search(search, rank) VALUES('hashsize', " + std::to_string(kPendingLimit) +
+                      ");";
   if (!Exec(db, setup.c_str(), error)) return false;
   sqlite3_stmt* insert = nullptr;
   if (sqlite3_prepare_v2(db, "INSERT INTO search(rowid, title, heading, body) VALUES(?,?,?,?)", -1,
@@ -77,8 +86,18 @@ bool FillIndex(sqlite3* db, const std::vector<IndexRow>& rows, std::string* erro
     *error = sqlite3_errmsg(db);
     return false;
   }
+  // The rows go in by row number: FTS5 also writes out what it holds whenever a row number is
+  // lower than the one before, and rows in the content's order (each test's sections in turn)
+  // would make a segment of every test, half the insert time then going into merging them.
+  std::vector<const IndexRow*> order;
+  order.reserve(rows.size());
+  for (const IndexRow& r : rows) order.push_back(&r);
+  std::stable_sort(order.begin(), order.end(), [](const IndexRow* a, const IndexRow* b) {
+    return RowidOf(a->kind, a->record, a->part) < RowidOf(b->kind, b->record, b->part);
+  });
   bool ok = true;
-  for (const IndexRow& r : rows) {
+  for (const IndexRow* row : order) {
+    const IndexRow& r = *row;
     sqlite3_bind_int64(insert, 1, RowidOf(r.kind, r.record, r.part));
     sqlite3_bind_text(insert, 2, r.title.data(), int(r.title.size()), SQLITE_STATIC);
     sqlite3_bind_text(insert, 3, r.heading.data(), int(r.heading.size()), SQLITE_STATIC);
