@@ -285,34 +285,42 @@ bool IndexRowOf(ContentRecords& content, RowKind kind, uint32_t record, int32_t 
   return false;
 }
 
-std::vector<IndexRow> AllIndexRows(ContentRecords& content) {
-  std::vector<IndexRow> rows;
-  IndexRow row;
+void ForEachIndexRow(ContentRecords& content, const std::function<void(IndexRow&&)>& take) {
+  // The tests' records are read once; their sections are then given heading by heading.
   unsigned tests = content.Count("QLXest.pdb");
-  rows.reserve(size_t(tests) * 15);
-  for (unsigned t = 1; t <= tests; t++) {
-    std::string record = content.Record("QLXest.pdb", t);
-    std::vector<std::string_view> texts = Texts(record, 1);
-    if (texts.empty()) continue;
-    std::string name = PlainText(texts[0]);
-    for (int s = 2; s <= 16 && size_t(s - 1) < texts.size(); s++)
-      if (!texts[s - 1].empty())
-        rows.push_back({RowKind::Section, t, s, name, kHeadings[s - 2], PlainText(texts[s - 1])});
+  std::vector<std::string> records(tests);
+  std::vector<std::vector<std::string_view>> fields(tests);
+  std::vector<std::string> names(tests);
+  for (unsigned t = 0; t < tests; t++) {
+    records[t] = content.Record("QLXest.pdb", t + 1);
+    fields[t] = Texts(records[t], 1);
+    if (!fields[t].empty()) names[t] = PlainText(fields[t][0]);
   }
+  for (int s = 2; s <= 16; s++)
+    for (unsigned t = 0; t < tests; t++)
+      if (size_t(s - 1) < fields[t].size() && !fields[t][s - 1].empty())
+        take({RowKind::Section, t + 1, s, names[t], kHeadings[s - 2], PlainText(fields[t][s - 1])});
+  IndexRow row;
   unsigned tables = content.Count("QLXTblMst.pdb");
   for (unsigned n = 1; n <= tables; n++)
-    if (TableRow(content, n, &row)) rows.push_back(std::move(row));
-  for (const Appendix& a : kAppendices) {
+    if (TableRow(content, n, &row)) take(std::move(row));
+  for (const Appendix& a : kAppendices) {  // by letter
     unsigned items = content.Count(a.file);
     for (unsigned n = 1; n <= items; n++)
-      if (AppendixRow(content, n, a.letter, &row)) rows.push_back(std::move(row));
+      if (AppendixRow(content, n, a.letter, &row)) take(std::move(row));
   }
   unsigned panels = content.Count("QLXAppBOD.pdb");
   for (unsigned n = 1; n <= panels; n++)
-    if (PanelRow(content, n, &row)) rows.push_back(std::move(row));
+    if (PanelRow(content, n, &row)) take(std::move(row));
   std::string bibliography = content.Record("QLXBiblio.pdb", 1);
   std::vector<std::string_view> lines = BibliographyLines(bibliography);
   for (uint32_t line = 1; line <= lines.size(); line++)
-    if (BibliographyRow(lines, line, &row)) rows.push_back(std::move(row));
+    if (BibliographyRow(lines, line, &row)) take(std::move(row));
+}
+
+std::vector<IndexRow> AllIndexRows(ContentRecords& content) {
+  std::vector<IndexRow> rows;
+  rows.reserve(size_t(content.Count("QLXest.pdb")) * 15);
+  ForEachIndexRow(content, [&](IndexRow&& row) { rows.push_back(std::move(row)); });
   return rows;
 }

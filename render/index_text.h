@@ -5,6 +5,7 @@
 // (the program), so both always agree.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,7 +37,10 @@ std::string PlainText(std::string_view recordText);
 bool IndexRowOf(ContentRecords& content, search::RowKind kind, uint32_t record, int32_t part,
                 search::IndexRow* row);
 
-// Every row of the content.
+// Every row of the content, given to `take` one at a time in row-number order (search::RowidOf:
+// the sections heading by heading, then the tables, appendices, panels and bibliography).
+void ForEachIndexRow(ContentRecords& content, const std::function<void(search::IndexRow&&)>& take);
+// The same rows as a list.
 std::vector<search::IndexRow> AllIndexRows(ContentRecords& content);
 
 // The database of appendix `letter` ('A', 'C', 'D', 'E', 'F') whose records the rows name.

@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "search/query_words.h"
@@ -61,7 +66,10 @@ bool PlaceOfRowid(int64_t rowid, Hit* place) {
 
 namespace {
 
-bool FillIndex(sqlite3* db, const std::vector<IndexRow>& rows, std::string* error) {
+// Gives the rows to write one at a time; null after the last.
+using NextRow = std::function<const IndexRow*()>;
+
+bool FillIndex(sqlite3* db, const NextRow& next, std::string* error) {
   if (!Exec(db,
             "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096;"
             "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
@@ -86,17 +94,8 @@ bool FillIndex(sqlite3* db, const std::vector<IndexRow>& rows, std::string* erro
     *error = sqlite3_errmsg(db);
     return false;
   }
-  // The rows go in by row number: FTS5 also writes out what it holds whenever a row number is
-  // lower than the one before, and rows in the content's order (each test's sections in turn)
-  // would make a segment of every test, half the insert time then going into merging them.
-  std::vector<const IndexRow*> order;
-  order.reserve(rows.size());
-  for (const IndexRow& r : rows) order.push_back(&r);
-  std::stable_sort(order.begin(), order.end(), [](const IndexRow* a, const IndexRow* b) {
-    return RowidOf(a->kind, a->record, a->part) < RowidOf(b->kind, b->record, b->part);
-  });
   bool ok = true;
-  for (const IndexRow* row : order) {
+  while (const IndexRow* row = next()) {
     const IndexRow& r = *row;
     sqlite3_bind_int64(insert, 1, RowidOf(r.kind, r.record, r.part));
     sqlite3_bind_text(insert, 2, r.title.data(), int(r.title.size()), SQLITE_STATIC);
@@ -110,21 +109,19 @@ bool FillIndex(sqlite3* db, const std::vector<IndexRow>& rows, std::string* erro
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  // The index is left as the inserts made it (a few segments, some free pages): merging them
-  // into one and vacuuming the file took a sixth of the index's time and made no query
-  // measurably faster.
+  // The commit writes the index as one segment (kPendingLimit), so there is nothing to merge;
+  // the file is not vacuumed, which took a tenth of the index's time for no faster query.
   return ok && Exec(db, "COMMIT;", error);
 }
 
-}  // namespace
-
-bool WriteSearchIndex(const std::string& path, const std::vector<IndexRow>& rows, std::string* error) {
+// Writes the index file from the rows `next` gives, into a temporary file renamed into place.
+bool WriteIndexFile(const std::string& path, const NextRow& next, std::string* error) {
   const std::string temp = path + ".tmp";
   unlink(temp.c_str());
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
   if (!ok) *error = db ? sqlite3_errmsg(db) : "out of memory";
-  ok = ok && FillIndex(db, rows, error);
+  ok = ok && FillIndex(db, next, error);
   if (sqlite3_close(db) != SQLITE_OK && ok) {
     *error = "the index could not be closed";
     ok = false;
@@ -137,6 +134,84 @@ bool WriteSearchIndex(const std::string& path, const std::vector<IndexRow>& rows
     *error = path + ": " + *error;
     unlink(temp.c_str());
   }
+  return ok;
+}
+
+// Rows made on one thread and written on another, handed over in batches.
+class RowQueue {
+ public:
+  void Put(IndexRow&& row) {
+    making_.push_back(std::move(row));
+    if (making_.size() >= kBatch) Hand();
+  }
+  void Finish() {
+    Hand();
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    ready_changed_.notify_one();
+  }
+  const IndexRow* Next() {
+    if (at_ < taken_.size()) return &taken_[at_++];
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_changed_.wait(lock, [&] { return !ready_.empty() || done_; });
+    if (ready_.empty()) return nullptr;
+    taken_ = std::move(ready_.front());
+    ready_.pop_front();
+    at_ = 0;
+    return &taken_[at_++];
+  }
+
+ private:
+  static constexpr size_t kBatch = 256;
+  void Hand() {
+    if (making_.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ready_.push_back(std::move(making_));
+      ready_changed_.notify_one();
+    }
+    making_ = {};
+  }
+  std::vector<IndexRow> making_;  // the maker's batch
+  std::mutex mutex_;
+  std::condition_variable ready_changed_;
+  std::deque<std::vector<IndexRow>> ready_;
+  bool done_ = false;
+  std::vector<IndexRow> taken_;  // the writer's batch
+  size_t at_ = 0;
+};
+
+}  // namespace
+
+bool WriteSearchIndex(const std::string& path, const std::vector<IndexRow>& rows, std::string* error) {
+  // The rows go in by row number: FTS5 also writes out what it holds whenever a row number is
+  // lower than the one before, and rows in the content's order (each test's sections in turn)
+  // would make a segment of every test, half the insert time then going into merging them.
+  std::vector<const IndexRow*> order;
+  order.reserve(rows.size());
+  for (const IndexRow& r : rows) order.push_back(&r);
+  std::stable_sort(order.begin(), order.end(), [](const IndexRow* a, const IndexRow* b) {
+    return RowidOf(a->kind, a->record, a->part) < RowidOf(b->kind, b->record, b->part);
+  });
+  size_t at = 0;
+  return WriteIndexFile(path, [&]() -> const IndexRow* { return at < order.size() ? order[at++] : nullptr; }, error);
+}
+
+bool WriteSearchIndex(const std::string& path, const std::function<void(const RowSink&)>& make, std::string* error) {
+  RowQueue queue;
+  std::thread maker;
+  try {
+    maker = std::thread([&] {
+      make([&](IndexRow&& row) { queue.Put(std::move(row)); });
+      queue.Finish();
+    });
+  } catch (const std::system_error&) {  // no thread to be had: the rows first, then the file
+    std::vector<IndexRow> rows;
+    make([&](IndexRow&& row) { rows.push_back(std::move(row)); });
+    return WriteSearchIndex(path, rows, error);
+  }
+  bool ok = WriteIndexFile(path, [&] { return queue.Next(); }, error);
+  maker.join();
   return ok;
 }
 

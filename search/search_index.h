@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,12 @@ struct IndexRow {
 // Writes `rows` as the index file `path` (replacing it whole). False with a message on failure;
 // the file at `path` is then left as it was.
 bool WriteSearchIndex(const std::string& path, const std::vector<IndexRow>& rows, std::string* error);
+
+// The same for rows that `make` gives to the sink it is called with, one at a time. `make` runs
+// on a thread of its own while the rows already made are written, so making the texts and
+// indexing them overlap; rows given in row-number order (RowidOf) are written fastest.
+using RowSink = std::function<void(IndexRow&&)>;
+bool WriteSearchIndex(const std::string& path, const std::function<void(const RowSink&)>& make, std::string* error);
 
 // Which rows a query looks at.
 struct SearchScope {

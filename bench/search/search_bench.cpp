@@ -12,8 +12,9 @@
 //                          same expression's first 50 rows in no order (`unranked_median_us`).
 //   BM_IndexSize           the index file against the plain text it indexes (`ratio`).
 //   BM_BuildWithIndex      what `qlxpack synth` builds (content made, compiled, written, figures)
-//                          with the index written from the written databases; floor: the same
-//                          without the index.
+//                          with the index written from the written databases, as qlxpack writes
+//                          it (texts made on a second thread); floor: the same without the index.
+//                          Processor time of all threads, and wall time (`wall_ratio`).
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -151,6 +152,13 @@ void BM_IndexSize(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Processor time of every thread: the index's texts are made on a thread of their own.
+double ProcessSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 void BM_BuildWithIndex(benchmark::State& state) {
   Tally tally;
   double wallOurs = 0, wallFloor = 0;
@@ -159,16 +167,17 @@ void BM_BuildWithIndex(benchmark::State& state) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     auto start = std::chrono::steady_clock::now();
-    double t0 = ThreadSeconds();
+    double t0 = ProcessSeconds();
     std::vector<qlx::Database> dbs = qlx::CompileContent(qlx::SynthContent(4711));
     std::string error;
     if (!qlx::WriteDatabases(dbs, dir, &error) || !qlx::SynthFigures(dir / "images", 4711, &error)) std::abort();
     if (withIndex) {
       ContentRecords content(dir.string() + "/");
-      if (!search::WriteSearchIndex((dir / search::kSearchIndexFile).string(), AllIndexRows(content), &error))
+      if (!search::WriteSearchIndex((dir / search::kSearchIndexFile).string(),
+                                    [&](const search::RowSink& sink) { ForEachIndexRow(content, sink); }, &error))
         std::abort();
     }
-    double t = ThreadSeconds() - t0;
+    double t = ProcessSeconds() - t0;
     *wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fs::remove_all(dir);
     return t;
@@ -180,6 +189,9 @@ void BM_BuildWithIndex(benchmark::State& state) {
   }
   tally.Report(state);
   state.counters["wall_ratio"] = wallFloor > 0 ? wallOurs / wallFloor : 0;
+  double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["wall_ours_us"] = wallOurs / n * 1e6;
+  state.counters["wall_floor_us"] = wallFloor / n * 1e6;
 }
 BENCHMARK(BM_BuildWithIndex)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -243,6 +243,35 @@ TEST_F(SearchIndexTest, IndexVerbIndexesAFolderCompiledElsewhere) {
   EXPECT_NE(Qlxpack("index " + (root_ / "nowhere").string()), 0);
 }
 
+TEST_F(SearchIndexTest, RowsComeInRowNumberOrderAndAnyOrderIndexesAlike) {
+  fs::path out = Built();
+  ContentRecords content(out.string() + "/");
+  std::vector<IndexRow> rows;
+  ForEachIndexRow(content, [&](IndexRow&& row) { rows.push_back(std::move(row)); });
+  ASSERT_GE(rows.size(), 10u);
+  // In order, without repeats: the writer is fastest so (and a repeat could not be written).
+  for (size_t i = 1; i < rows.size(); i++)
+    EXPECT_LT(RowidOf(rows[i - 1].kind, rows[i - 1].record, rows[i - 1].part),
+              RowidOf(rows[i].kind, rows[i].record, rows[i].part))
+        << i;
+  // Rows given backwards, by a maker or as a list, make an index that answers alike.
+  std::string error;
+  fs::path made = root_ / "made.db", listed = root_ / "listed.db";
+  ASSERT_TRUE(WriteSearchIndex(
+      made.string(), [&](const RowSink& sink) { for (size_t i = rows.size(); i-- > 0;) sink(IndexRow(rows[i])); },
+      &error)) << error;
+  std::vector<IndexRow> backwards(rows.rbegin(), rows.rend());
+  ASSERT_TRUE(WriteSearchIndex(listed.string(), backwards, &error)) << error;
+  SearchIndex built, fromMaker, fromList;
+  ASSERT_EQ(built.Open((out / kSearchIndexFile).string()), IndexStatus::Ready);
+  ASSERT_EQ(fromMaker.Open(made.string()), IndexStatus::Ready);
+  ASSERT_EQ(fromList.Open(listed.string()), IndexStatus::Ready);
+  for (const char* query : {"glucose", "s", "potassium serum", "needles"}) {
+    EXPECT_EQ(Places(fromMaker, query), Places(built, query)) << query;
+    EXPECT_EQ(Places(fromList, query), Places(built, query)) << query;
+  }
+}
+
 TEST(IndexText, RecordTextBecomesPlainText) {
   struct Case {
     const char* record;

@@ -71,10 +71,22 @@ bool Report(const CheckReport& r, const std::string& where) {
   return r.errors.empty();
 }
 
-// Writes the search index of the content folder `dir` from its databases.
-bool BuildSearchIndex(const fs::path& dir, std::string* error) {
+// Writes the search index of the content folder `dir` from its databases: their texts are made
+// on one thread while another indexes them. Gives the number of rows in *rows.
+bool BuildSearchIndex(const fs::path& dir, std::string* error, size_t* rows = nullptr) {
   ContentRecords content(dir.string() + "/");
-  return search::WriteSearchIndex((dir / search::kSearchIndexFile).string(), AllIndexRows(content), error);
+  size_t made = 0;
+  bool ok = search::WriteSearchIndex(
+      (dir / search::kSearchIndexFile).string(),
+      [&](const search::RowSink& sink) {
+        ForEachIndexRow(content, [&](search::IndexRow&& row) {
+          made++;
+          sink(std::move(row));
+        });
+      },
+      error);
+  if (rows) *rows = made;
+  return ok;
 }
 
 // Writes the databases and figures into the staging folder and checks the result there.
@@ -174,14 +186,13 @@ int Index(const fs::path& dir) {
     fprintf(stderr, "qlxpack: %s: not a content folder (it has no QLXest.pdb)\n", dir.string().c_str());
     return 1;
   }
-  ContentRecords content(dir.string() + "/");
-  std::vector<search::IndexRow> rows = AllIndexRows(content);
   std::string error;
-  if (!search::WriteSearchIndex((dir / search::kSearchIndexFile).string(), rows, &error)) {
+  size_t rows = 0;
+  if (!BuildSearchIndex(dir, &error, &rows)) {
     fprintf(stderr, "qlxpack: %s\n", error.c_str());
     return 1;
   }
-  printf("qlxpack: indexed %s: %zu rows\n", dir.string().c_str(), rows.size());
+  printf("qlxpack: indexed %s: %zu rows\n", dir.string().c_str(), rows);
   return 0;
 }
 
