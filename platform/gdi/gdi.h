@@ -154,6 +154,8 @@ PangoContext* SharedPangoContext();
 // The family that a LOGFONTW face name maps to (explicit table, then fontconfig); namedCell tells
 // whether the face's em is fitted as the named face's (3/4 of the cell) rather than its own.
 std::string FamilyForFace(const wchar_t* face, bool* namedCell);
+// Fonts loaded so far to resolve faces (each costs a font match and its metrics).
+size_t FontLoads();
 
 // Wide string (UTF-32 wchar_t) to UTF-8.
 std::string ToUtf8(const wchar_t* text, size_t count);

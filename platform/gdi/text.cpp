@@ -1,6 +1,8 @@
 // Fonts and text: face names mapped to pinned families, font sizes fitted to the cell height a
 // LOGFONTW asks for, one pango context with fixed font options (so that text renders the same on
 // every run), DrawTextW with its layout flags, TextOutW, extents and metrics.
+#include <hb.h>
+
 #include <algorithm>
 #include <list>
 #include <map>
@@ -21,6 +23,9 @@ constexpr int kMaxHeight = 2000;
 
 // Sizes are fitted on this grid (pango units per step) so that every machine finds the same size.
 constexpr int kSizeStep = PANGO_SCALE / 16;
+
+// A size in pango units put on the grid: down to a whole step, at least one step.
+int OnGrid(long long size) { return static_cast<int>(std::max<long long>(size - size % kSizeStep, kSizeStep)); }
 
 // The cell of a face named by the application: the em at three quarters of the cell height, the
 // spare height above the capitals (internal leading), as the handheld's serif face has it. Our
@@ -70,18 +75,32 @@ struct Hinted {
   int cell = 0, ascent = 0, descent = 0, aveCharWidth = 0;
 };
 
-Hinted HintedMetrics(PangoFontDescription* desc) {
+// The hinted metrics of a loaded font (not unreferenced here).
+Hinted MetricsOf(PangoFont* font) {
   Hinted h;
-  PangoFont* font = pango_context_load_font(SharedPangoContext(), desc);
   if (!font) return h;
   PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
-  g_object_unref(font);
   if (!m) return h;
   h.ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
   h.descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
   h.cell = h.ascent + h.descent;
   h.aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
   pango_font_metrics_unref(m);
+  return h;
+}
+
+size_t g_fontLoads = 0;
+
+// A font loaded for a description, counted; null when none loads.
+PangoFont* LoadFont(PangoFontDescription* desc) {
+  ++g_fontLoads;
+  return pango_context_load_font(SharedPangoContext(), desc);
+}
+
+Hinted HintedMetrics(PangoFontDescription* desc) {
+  PangoFont* font = LoadFont(desc);
+  Hinted h = MetricsOf(font);
+  if (font) g_object_unref(font);
   return h;
 }
 
@@ -95,6 +114,39 @@ int TextWidth(PangoFontDescription* desc, const char* text) {
   return w;
 }
 
+// A family's vertical design metrics: ascender and descender (positive down) in font units of
+// an em of `upem` units. A font's hinted ascent and descent at a size follow from them: each is
+// scaled to the size in pango units, rounded to the nearest unit, and rounded up to a whole
+// pixel. So they give the hinted cell of any size without loading the font at that size.
+struct DesignMetrics {
+  long long ascender = 0, descender = 0, upem = 0;
+  bool Known() const { return upem > 0 && ascender + descender > 0; }
+  // The hinted ascent + descent, in whole pixels, at `size` pango units.
+  int CellAt(int size) const {
+    auto pixels = [&](long long units) {
+      long long scaled = (units * size + upem / 2) / upem;
+      return static_cast<int>((std::max(scaled, 0LL) + PANGO_SCALE - 1) / PANGO_SCALE);
+    };
+    return pixels(ascender) + pixels(descender);
+  }
+};
+
+// The design metrics of a loaded font's face; unknown (upem 0) when it has no outline metrics.
+DesignMetrics DesignOf(PangoFont* font) {
+  DesignMetrics d;
+  hb_font_t* hb = font ? pango_font_get_hb_font(font) : nullptr;
+  if (!hb) return d;
+  hb_font_t* unscaled = hb_font_create(hb_font_get_face(hb));  // scaled to one unit per font unit
+  hb_font_extents_t extents{};
+  if (hb_font_get_h_extents(unscaled, &extents)) {
+    d.ascender = extents.ascender;
+    d.descender = -static_cast<long long>(extents.descender);
+    d.upem = hb_face_get_upem(hb_font_get_face(hb));
+  }
+  hb_font_destroy(unscaled);
+  return d;
+}
+
 // What a LOGFONTW asks for, after the face name is mapped.
 struct FaceRequest {
   std::string family;
@@ -104,64 +156,89 @@ struct FaceRequest {
   bool namedCell;  // the em takes 3/4 of the cell rather than the family's own proportion
 };
 
-// Resolves a request to a sized description and GDI-style metrics: lines one cell apart, the
-// baseline `ascent` below a line's top. For a cell height without namedCell the size is the
-// largest on the grid whose hinted ascent + descent fits the cell, so that nothing of a glyph
-// reaches outside its line.
-// The family's cell-to-em ratio: its hinted cell at a size where hinting does not round it, as
-// kReference pixels to so many. Loading a font and reading its metrics is the costly part of
-// resolving a face, so this is measured once for each family, weight and style.
+// The family's ratio of cell to em, as kReference pixels to its hinted cell at kReference pixels,
+// a size where hinting hardly rounds it. It gives the first estimate of the size of a cell.
 constexpr int kReference = 1000;
 
-int ReferenceCell(const FaceRequest& r, PangoFontDescription* desc) {
-  static auto* cells = new std::map<std::string, int>;
+// The design metrics of each family, weight and style met so far: measuring them takes a loaded
+// font, so each is measured once, from the first font of the family loaded for a cell.
+std::map<std::string, DesignMetrics>& KnownDesigns() {
+  static auto* designs = new std::map<std::string, DesignMetrics>;
+  return *designs;
+}
+
+// The size (pango units, on the grid) for a cell height without namedCell: the largest on the grid
+// whose hinted ascent + descent fits the cell, at most the family's ratio's estimate and not below
+// four fifths of it, so that nothing of a glyph reaches outside its line. The fit is worked out
+// from the family's design metrics, and the font is loaded once, at that size, for its metrics
+// (`hinted`). A family met for the first time is loaded at an estimate first to learn its design
+// metrics, and then, when the fit differs, once more at the fitted size. Should a loaded font not
+// fit as its design metrics say (a face without outline metrics), the size steps down from there.
+int FitCell(const FaceRequest& r, PangoFontDescription* desc, int cell, Hinted* hinted) {
   std::string key = r.family + '|' + std::to_string(r.weight) + '|' + (r.italic ? 'i' : 'n');
-  auto it = cells->find(key);
-  if (it != cells->end()) return it->second;
-  PangoFontDescription* reference = pango_font_description_copy(desc);
-  pango_font_description_set_absolute_size(reference, kReference * PANGO_SCALE);
-  int cell = HintedMetrics(reference).cell;
-  pango_font_description_free(reference);
-  if (cell <= 0) cell = kReference;
-  if (cells->size() < 256) cells->emplace(key, cell);
-  return cell;
+  std::map<std::string, DesignMetrics>& designs = KnownDesigns();
+  auto known = designs.find(key);
+  DesignMetrics design = known != designs.end() ? known->second : DesignMetrics{};
+  // Without design metrics, the estimate is the cell of a typical sans-serif face, 1.17 em.
+  int size = OnGrid(static_cast<long long>(cell) * PANGO_SCALE * 100 / 117);
+  PangoFont* font = nullptr;
+  int loadedSize = 0;
+  if (known == designs.end()) {
+    loadedSize = size;
+    pango_font_description_set_absolute_size(desc, loadedSize);
+    font = LoadFont(desc);
+    design = DesignOf(font);
+    if (designs.size() < 256) designs.emplace(key, design);
+  }
+  if (design.Known())
+    size = OnGrid(static_cast<long long>(cell) * kReference * PANGO_SCALE /
+                  std::max(1, design.CellAt(kReference * PANGO_SCALE)));
+  const int lowest = size * 4 / 5;
+  auto mayStep = [&] { return size - kSizeStep >= lowest && size > kSizeStep; };
+  if (design.Known())
+    while (design.CellAt(size) > cell && mayStep()) size -= kSizeStep;
+  for (;;) {
+    if (!font || size != loadedSize) {
+      if (font) g_object_unref(font);
+      pango_font_description_set_absolute_size(desc, size);
+      font = LoadFont(desc);
+      loadedSize = size;
+    }
+    *hinted = MetricsOf(font);
+    if (hinted->cell <= cell || !mayStep()) break;
+    size -= kSizeStep;
+  }
+  if (font) g_object_unref(font);
+  return size;
 }
 
 // Resolves a request to a sized description and GDI-style metrics: lines one cell apart, the
-// baseline `ascent` below a line's top. For a cell height without namedCell the size is the
-// largest on the grid whose hinted ascent + descent fits the cell, so that nothing of a glyph
-// reaches outside its line: the family's ratio gives the size, stepped down while it does not fit.
+// baseline `ascent` below a line's top. A negative height is the em; a positive one the cell,
+// which a namedCell face fills at 3/4 of it with its em, any other face with its own hinted
+// ascent + descent (FitCell).
 std::unique_ptr<FontFace> ResolveFace(const FaceRequest& r) {
   auto face = std::make_unique<FontFace>();
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, r.family.c_str());
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(r.weight));
   pango_font_description_set_style(desc, r.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  auto onGrid = [](long long size) { return static_cast<int>(std::max<long long>(size - size % kSizeStep, kSizeStep)); };
   Hinted hinted;
   int cell = 0, size = 0;
   if (r.height < 0) {
-    size = onGrid(static_cast<long long>(-r.height) * PANGO_SCALE);
+    size = OnGrid(static_cast<long long>(-r.height) * PANGO_SCALE);
     pango_font_description_set_absolute_size(desc, size);
     hinted = HintedMetrics(desc);
     cell = hinted.cell;
     if (r.namedCell) cell = (-r.height * kNamedCellPerEmNum + kNamedCellPerEmDen / 2) / kNamedCellPerEmDen;
   } else if (r.namedCell) {
     cell = r.height;
-    size = onGrid(static_cast<long long>(cell) * PANGO_SCALE * kNamedCellPerEmDen / kNamedCellPerEmNum);
+    size = OnGrid(static_cast<long long>(cell) * PANGO_SCALE * kNamedCellPerEmDen / kNamedCellPerEmNum);
     pango_font_description_set_absolute_size(desc, size);
     hinted = HintedMetrics(desc);
   } else {
     cell = r.height;
-    int refCell = ReferenceCell(r, desc);
-    size = onGrid(static_cast<long long>(cell) * kReference * PANGO_SCALE / refCell);
-    int lowest = size * 4 / 5;
-    for (;;) {
-      pango_font_description_set_absolute_size(desc, size);
-      hinted = HintedMetrics(desc);
-      if (hinted.cell <= cell || size - kSizeStep < lowest || size <= kSizeStep) break;
-      size -= kSizeStep;
-    }
+    size = FitCell(r, desc, cell, &hinted);
+    pango_font_description_set_absolute_size(desc, size);
   }
   // The spare height of the cell (internal leading) lies above the capitals.
   face->descent = std::min(hinted.descent, cell);
@@ -271,6 +348,8 @@ const FontFace* FaceOf(HFONT handle) {
   font->face = CachedFace(r);
   return font->face;
 }
+
+size_t FontLoads() { return g_fontLoads; }
 
 }  // namespace qx::gdi
 

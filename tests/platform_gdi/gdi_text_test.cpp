@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <iterator>
 
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
@@ -13,10 +15,11 @@
 
 namespace {
 
-HFONT MakeFont(const wchar_t* face, int height, int weight = 0) {
+HFONT MakeFont(const wchar_t* face, int height, int weight = 0, bool italic = false) {
   LOGFONTW lf{};
   lf.lfHeight = height;
   lf.lfWeight = weight;
+  lf.lfItalic = italic;
   wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
   return CreateFontIndirectW(&lf);
 }
@@ -38,19 +41,21 @@ std::string LoadedFace(HFONT font, int* weight) {
   return family;
 }
 
-// A cell-height request as it was resolved before each family's ratio was kept: the ratio
-// measured at 1000 pixels for every request, then the size stepped down on the 1/16-pixel grid
-// until the hinted ascent + descent fits the cell (but not below four fifths of the first guess).
+// A cell-height request as it was resolved by loading fonts step by step: the family's ratio
+// measured at 1000 pixels, then the size stepped down on the 1/16-pixel grid, the font loaded at
+// each step, until the hinted ascent + descent fits the cell (but not below four fifths of the
+// first guess).
 struct ResolvedCell {
-  int ascent, descent, em, aveCharWidth;
+  int ascent, descent, em, aveCharWidth, size;
 };
 
-ResolvedCell ResolveCellStepByStep(const wchar_t* face, int weight, int cell) {
+ResolvedCell ResolveCellStepByStep(const wchar_t* face, int weight, bool italic, int cell) {
   bool namedCell = false;
   std::string family = qx::gdi::FamilyForFace(face, &namedCell);
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, family.c_str());
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
+  pango_font_description_set_style(desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   auto metrics = [&](int size, int* ascent, int* descent, int* ave) {
     pango_font_description_set_absolute_size(desc, size);
     PangoFont* font = pango_context_load_font(qx::gdi::SharedPangoContext(), desc);
@@ -71,36 +76,67 @@ ResolvedCell ResolveCellStepByStep(const wchar_t* face, int weight, int cell) {
   while (metrics(size, &ascent, &descent, &ave) > cell && size - step >= lowest && size > step) size -= step;
   pango_font_description_free(desc);
   descent = std::min(descent, cell);
-  return {cell - descent, descent, PANGO_PIXELS(size), ave};
+  return {cell - descent, descent, PANGO_PIXELS(size), ave, size};
 }
 
 // The faces the program asks for by cell height (the UI faces, the pictures' lettering, the
-// serif and fixed faces a page may name), in the weights it uses, at every cell height it uses.
+// serif and fixed faces a page may name, a face no font has), in the weights and styles it uses,
+// at the cell heights it uses and more, small to large: the fit worked out from the design
+// metrics gives the same size and metrics as loading font after font. (Fewer faces than the face
+// cache holds, so that none of them is the default face given past its bound.)
 TEST(GdiFonts, CellHeightMetricsMatchTheStepByStepFit) {
-  const wchar_t* faces[] = {L"", L"DejaVu Sans", L"Times New Roman", L"Courier New"};
-  const int weights[] = {FW_NORMAL, FW_BOLD};
-  const int cells[] = {10, 11, 12, 13, 14, 15, 17, 20, 34};
+  struct Request {
+    const wchar_t* face;
+    int weight;
+    bool italic;
+  } requests[] = {{L"", FW_NORMAL, false},           {L"", FW_SEMIBOLD, false},
+                  {L"", FW_BOLD, false},             {L"", FW_NORMAL, true},
+                  {L"DejaVu Sans", FW_NORMAL, false}, {L"DejaVu Sans", FW_BOLD, false},
+                  {L"Times New Roman", FW_NORMAL, false}, {L"Times New Roman", FW_BOLD, true},
+                  {L"Courier New", FW_NORMAL, false}, {L"No Such Face", FW_NORMAL, false}};
+  const int cells[] = {1, 5, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 23, 27, 34, 41, 60};
   HDC dc = CreateCompatibleDC(nullptr);
-  for (size_t f = 0; f < std::size(faces); f++) {
-    const wchar_t* face = faces[f];
-    for (int weight : weights) {
-      for (int cell : cells) {
-        HFONT font = MakeFont(face, cell, weight);
-        HGDIOBJ old = SelectObject(dc, font);
-        TEXTMETRICW tm{};
-        ASSERT_TRUE(GetTextMetricsW(dc, &tm));
-        SelectObject(dc, old);
-        DeleteObject(font);
-        ResolvedCell want = ResolveCellStepByStep(face, weight, cell);
-        SCOPED_TRACE(testing::Message() << "face " << f << " weight " << weight << " cell " << cell);
-        EXPECT_EQ(tm.tmHeight, cell);
-        EXPECT_EQ(tm.tmAscent, want.ascent);
-        EXPECT_EQ(tm.tmDescent, want.descent);
-        EXPECT_EQ(tm.tmInternalLeading, std::max(0, cell - want.em));
-        EXPECT_EQ(tm.tmAveCharWidth, want.aveCharWidth);
-      }
+  for (const Request& r : requests) {
+    for (int cell : cells) {
+      HFONT font = MakeFont(r.face, cell, r.weight, r.italic);
+      HGDIOBJ old = SelectObject(dc, font);
+      TEXTMETRICW tm{};
+      ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+      int size = pango_font_description_get_size(qx::FontDescription(font));
+      SelectObject(dc, old);
+      DeleteObject(font);
+      ResolvedCell want = ResolveCellStepByStep(r.face, r.weight, r.italic, cell);
+      SCOPED_TRACE(testing::Message() << "face '" << std::string(r.face, r.face + wcslen(r.face)) << "' weight "
+                                      << r.weight << " italic " << r.italic << " cell " << cell);
+      EXPECT_EQ(size, want.size);
+      EXPECT_EQ(tm.tmHeight, cell);
+      EXPECT_EQ(tm.tmAscent, want.ascent);
+      EXPECT_EQ(tm.tmDescent, want.descent);
+      EXPECT_EQ(tm.tmInternalLeading, std::max(0, cell - want.em));
+      EXPECT_EQ(tm.tmAveCharWidth, want.aveCharWidth);
     }
   }
+  DeleteDC(dc);
+}
+
+// A cell height costs one font load, and the first of its family one more at most, to learn the
+// family's design metrics (step by step it cost one at 1000 pixels and one for every step).
+TEST(GdiFonts, ACellHeightLoadsOneFont) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  auto loadsFor = [&](int cell) {
+    size_t before = qx::gdi::FontLoads();
+    HFONT font = MakeFont(L"Courier New", cell, 300, true);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    EXPECT_TRUE(GetTextMetricsW(dc, &tm));
+    EXPECT_EQ(tm.tmHeight, cell);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return qx::gdi::FontLoads() - before;
+  };
+  EXPECT_LE(loadsFor(43), 2u) << "the family's first cell";
+  for (int cell : {41, 44, 47, 53}) EXPECT_EQ(loadsFor(cell), 1u) << cell;
+  EXPECT_EQ(loadsFor(47), 0u) << "a face resolved before";
   DeleteDC(dc);
 }
 
