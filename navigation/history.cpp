@@ -44,6 +44,7 @@ void AddToHistory(int testNo, const wchar_t* name) {
   if (!ReadStateFile(kHistoryFile, &file)) return;
   std::string narrow = WideToCodePageString(name);
   std::string updated = HistoryWithTest(file, testNo, narrow);
-  if (!ReplaceStateFile(kHistoryFile, updated, true)) return;
+  // Written once the frame is shown: the test moving to the front is no part of what the user sees.
+  if (!ReplaceStateFileWhenIdle(kHistoryFile, updated, true)) return;
   if (file.empty()) SetToolbarButton(kCmdHistory, true);
 }

@@ -28,6 +28,38 @@ OpenEdit* g_edit = nullptr;
 
 OpenEdit* EditOf(const wchar_t* name) { return g_edit && name && g_edit->name == name ? g_edit : nullptr; }
 
+// Replacements asked to wait for the program to be idle, at most one a file: the newest contents.
+struct PendingReplacement {
+  std::string path;
+  std::string text;
+  bool mustExist;
+};
+std::vector<PendingReplacement>& Pending() {
+  static auto* pending = new std::vector<PendingReplacement>;
+  return *pending;
+}
+
+bool ReplacePath(const std::string& path, std::string_view text, bool mustExist);
+
+std::vector<PendingReplacement>::iterator PendingFor(const std::string& path) {
+  return std::find_if(Pending().begin(), Pending().end(), [&](const PendingReplacement& p) { return p.path == path; });
+}
+
+void WritePendingPath(const std::string& path) {
+  auto it = PendingFor(path);
+  if (it == Pending().end()) return;
+  PendingReplacement p = std::move(*it);
+  Pending().erase(it);
+  ReplacePath(p.path, p.text, p.mustExist);
+}
+
+// Writes a file's waiting replacement now, should it have one: every use of a file by name
+// comes after its replacement, as if the replacement had been made when it was asked for.
+void WritePending(const wchar_t* name) {
+  if (Pending().empty() || !name) return;
+  WritePendingPath(StateFilePath(name));
+}
+
 bool Fails(StateFileStep step, const std::string& path) { return g_faultHook && g_faultHook(step, path); }
 
 // Replaced files whose new contents may still be only in memory.
@@ -81,6 +113,7 @@ void SetStateFileFaultHook(StateFileFaultHook hook) { g_faultHook = hook; }
 std::string StateFilePath(const wchar_t* name) { return ContentPath(name); }
 
 bool StateFileExists(const wchar_t* name) {
+  WritePending(name);
   struct stat st;
   std::string path = StateFilePath(name);
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -91,6 +124,7 @@ bool ReadStateFile(const wchar_t* name, std::string* out) {
     *out = edit->text;
     return true;
   }
+  WritePending(name);
   std::string path = StateFilePath(name);
   int fd = OpenFile(path, O_RDONLY);
   if (fd < 0) return false;
@@ -110,6 +144,7 @@ bool ReadStateFile(const wchar_t* name, std::string* out) {
 
 long StateFileSize(const wchar_t* name) {
   if (OpenEdit* edit = EditOf(name)) return long(edit->text.size());
+  WritePending(name);
   // One status call; a folder or other non-file under the name has no size, as it cannot be read.
   std::string path = StateFilePath(name);
   if (path.empty() || Fails(StateFileStep::Open, path)) return -1;
@@ -125,6 +160,7 @@ long ReadStateFileAt(const wchar_t* name, long offset, char* buf, long n) {
     memcpy(buf, edit->text.data() + offset, count);
     return long(count);
   }
+  WritePending(name);
   std::string path = StateFilePath(name);
   int fd = OpenFile(path, O_RDONLY);
   if (fd < 0) return -1;
@@ -145,6 +181,7 @@ bool AppendStateFile(const wchar_t* name, std::string_view text, bool create) {
     edit->changed = true;
     return true;
   }
+  WritePending(name);
   std::string path = StateFilePath(name);
   int fd = OpenFile(path, O_WRONLY | O_APPEND | (create ? O_CREAT : 0));
   if (fd < 0) return false;
@@ -169,6 +206,7 @@ bool TruncateStateFile(const wchar_t* name, long length) {
     }
     return true;
   }
+  WritePending(name);
   std::string path = StateFilePath(name);
   if (Fails(StateFileStep::Truncate, path)) return false;
   // The file is cut where it lies: one call, which a kill leaves done or not done and the file
@@ -198,6 +236,13 @@ bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist
     return true;
   }
   std::string path = StateFilePath(name);
+  // What this replacement writes supersedes a waiting one.
+  if (!Pending().empty()) std::erase_if(Pending(), [&](const PendingReplacement& p) { return p.path == path; });
+  return ReplacePath(path, text, mustExist);
+}
+
+namespace {
+bool ReplacePath(const std::string& path, std::string_view text, bool mustExist) {
   if (path.empty()) return false;
   struct stat st;
   if (mustExist && (Fails(StateFileStep::Open, path) || stat(path.c_str(), &st) != 0)) return false;
@@ -214,8 +259,26 @@ bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist
   FlushWhenIdle(path);
   return true;
 }
+}  // namespace
+
+bool ReplaceStateFileWhenIdle(const wchar_t* name, std::string_view text, bool mustExist) {
+  if (EditOf(name)) return ReplaceStateFile(name, text, mustExist);
+  std::string path = StateFilePath(name);
+  if (path.empty()) return false;
+  auto it = PendingFor(path);
+  if (it != Pending().end()) {
+    it->text.assign(text);  // the file exists as far as the waiting replacement is concerned
+  } else {
+    struct stat st;
+    if (mustExist && (Fails(StateFileStep::Open, path) || stat(path.c_str(), &st) != 0)) return false;
+    Pending().push_back({path, std::string(text), mustExist});
+  }
+  QxRunWhenIdle(FlushStateFiles);
+  return true;
+}
 
 void FlushStateFiles() {
+  while (!Pending().empty()) WritePendingPath(Pending().front().path);
   std::vector<std::string> paths;
   paths.swap(Unflushed());
   std::vector<std::string> folders;
@@ -229,7 +292,7 @@ void FlushStateFiles() {
   for (const std::string& folder : folders) SyncPath(folder, O_DIRECTORY);
 }
 
-size_t UnflushedStateFiles() { return Unflushed().size(); }
+size_t UnflushedStateFiles() { return Unflushed().size() + Pending().size(); }
 
 StateFileEdit::StateFileEdit(const wchar_t* name) {
   if (g_edit || !name) return;

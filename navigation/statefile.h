@@ -40,10 +40,19 @@ bool TruncateStateFile(const wchar_t* name, long length);
 // power cut may lose the last replacement, never leave a broken file.
 bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist);
 
-// Makes the files replaced or cut since the last flush durable: each file and its folder synced
+// ReplaceStateFile made when the program is next idle (FlushStateFiles), after the frame in
+// progress is presented, rather than now: on the way from an input to its frame, renaming over a
+// file makes the file system write the new one out at once. Until then the old contents stay in
+// the file, which a killed program leaves as it was; any use of the file by name first makes the
+// replacement, so everything reads the new contents; a later replacement supersedes it. With
+// mustExist, a missing file is left missing and false is returned at once.
+bool ReplaceStateFileWhenIdle(const wchar_t* name, std::string_view text, bool mustExist);
+
+// Makes the replacements waiting for the program to be idle, then makes the files replaced or
+// cut since the last flush durable: each file and its folder synced
 // to disk. Asked for as idle work by every replacement and cut; callable directly.
 void FlushStateFiles();
-// Files replaced or cut and not yet flushed.
+// Files replaced or cut and not yet flushed, and replacements not yet made.
 size_t UnflushedStateFiles();
 // Groups the changes made to one state file while it lives into one step when it ends (an append
 // when the group only added to the end, a cut when it only cut the end, else a replacement): the

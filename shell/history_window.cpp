@@ -78,7 +78,7 @@ void RewriteHistory(int rows) {
     if (entry.size() > kRewrittenEntryMax - 1) entry.resize(kRewrittenEntryMax - 1);
     file += entry + ";";
   }
-  ReplaceStateFile(kHistoryFile, file, true);
+  ReplaceStateFileWhenIdle(kHistoryFile, file, true);
 }
 
 // Row r moves to the top of the list and of historyTests.

@@ -76,6 +76,7 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() {
   QxTestReset();
+  FlushStateFiles();  // nothing waits to be written into the next test's folder
   SetContentFolderOverride(L"");
   SetStateFileFaultHook(nullptr);
   fs::remove_all(dir_);
@@ -95,13 +96,17 @@ void AppTest::WriteFile(const std::string& name, const std::string& bytes) {
 }
 
 std::string AppTest::ReadFile(const std::string& name) {
+  FlushStateFiles();  // what the program writes once idle, as it would be before anyone looks
   std::ifstream in(dir_ / name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-bool AppTest::FileExists(const std::string& name) { return fs::exists(dir_ / name); }
+bool AppTest::FileExists(const std::string& name) {
+  FlushStateFiles();
+  return fs::exists(dir_ / name);
+}
 
 void AppTest::TapWindow(HWND hwnd) {
   RECT rc;

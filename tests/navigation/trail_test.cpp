@@ -247,6 +247,47 @@ TEST_F(StateFiles, ReplacementsWaitForOneFlush) {
   EXPECT_EQ(Read("Navigation.txt"), once);
 }
 
+// A replacement that waits for the program to be idle leaves the file as it was until then, and
+// is made before anything uses the file by name, and by the flush; a later one supersedes it.
+TEST_F(StateFiles, AReplacementWaitingForIdleIsMadeBeforeTheFileIsUsed) {
+  const wchar_t* history = L"History.txt";
+  struct Case {
+    const char* what;
+    std::function<void()> use;
+    const char* after;
+  } cases[] = {
+      {"read", [&] { std::string text; EXPECT_TRUE(ReadStateFile(history, &text)); EXPECT_EQ(text, "2@B;1@A;"); },
+       "2@B;1@A;"},
+      {"size", [&] { EXPECT_EQ(StateFileSize(history), 8); }, "2@B;1@A;"},
+      {"read at", [&] { char c = 0; EXPECT_EQ(ReadStateFileAt(history, 0, &c, 1), 1); EXPECT_EQ(c, '2'); },
+       "2@B;1@A;"},
+      {"append", [&] { AppendStateFile(history, "3@C;"); }, "2@B;1@A;3@C;"},
+      {"cut", [&] { TruncateStateFile(history, 4); }, "2@B;"},
+      {"group", [&] { StateFileEdit edit(history); AppendStateFile(history, "3@C;"); }, "2@B;1@A;3@C;"},
+      {"replacement", [&] { ReplaceStateFile(history, "4@D;", true); }, "4@D;"},
+      {"later waiting replacement", [&] { EXPECT_TRUE(ReplaceStateFileWhenIdle(history, "5@E;", true)); FlushStateFiles(); },
+       "5@E;"},
+      {"flush", [] { FlushStateFiles(); }, "2@B;1@A;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("History.txt", "1@A;2@B;");
+    FlushStateFiles();
+    ASSERT_TRUE(ReplaceStateFileWhenIdle(history, "2@B;1@A;", true));
+    EXPECT_EQ(Read("History.txt"), "1@A;2@B;") << "the file waits for the idle time";
+    EXPECT_FALSE(Exists("History.txt.tmp"));
+    EXPECT_GE(UnflushedStateFiles(), 1u);
+    c.use();
+    EXPECT_EQ(Read("History.txt"), c.after);
+    FlushStateFiles();
+    EXPECT_EQ(Read("History.txt"), c.after) << "nothing waits any more";
+    EXPECT_EQ(UnflushedStateFiles(), 0u);
+  }
+  fs::remove(dir_ / "History.txt");
+  EXPECT_FALSE(ReplaceStateFileWhenIdle(history, "1@A;", true)) << "a missing file stays missing";
+  EXPECT_EQ(UnflushedStateFiles(), 0u);
+}
+
 // Changes that only add to the end of a file or only cut it are made in the file itself, the
 // others by a replacement (a new file renamed over it); each is flushed once the program is idle.
 TEST_F(StateFiles, GrowthAndCutsStayInTheFile) {
