@@ -130,10 +130,12 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   Tally tally;
   for (auto _ : state) {
     qx::ResetPlatform();  // the previous session's windows go outside the timed part
+    IdleAfterFrame();  // what the setup left to the idle time
     auto t0 = Stamp::Now();
     StartSession(content.dir);
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
 
     qx::ResetPlatform();
     auto t1 = Stamp::Now();
@@ -214,10 +216,13 @@ void BM_TypedCharacterToPage(benchmark::State& state) {
     SendMessageW(box, EM_SETSEL, WPARAM(end), LPARAM(end));
     QxPump();
 
+    IdleAfterFrame();  // what the setup left to the idle time
+
     auto t0 = Stamp::Now();
     QxType(std::wstring(1, t.typed));
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
 
     auto t1 = Stamp::Now();
     benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", t.reads.visited));
@@ -260,11 +265,14 @@ void BM_PageDown(benchmark::State& state) {
       before = GetScrollPos(scroll, SB_CTL);
     }
 
+    IdleAfterFrame();  // what the setup left to the idle time
+
     auto t0 = Stamp::Now();
     SendMessageW(g_hwndLookup, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), LPARAM(scroll));
     QxPump();
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
 
     int top = GetScrollPos(scroll, SB_CTL);
     if (top != before + kLookupPage - 1) {
@@ -317,11 +325,14 @@ void BM_TapTestRowToMonograph(benchmark::State& state) {
     }
     currentSection = kDescription;  // the section the previous monograph showed
 
+    IdleAfterFrame();  // what the setup left to the idle time
+
     auto t0 = Stamp::Now();
     TapListRow(LookupList(), 0);
     QxPump();
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
 
     auto t1 = Stamp::Now();
     benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", indexReads));
@@ -471,11 +482,13 @@ void BM_SectionSwitch(benchmark::State& state) {
     TapSectionRow(other);
     QxPump();
     ComposeFrame();
+    IdleAfterFrame();  // what the setup left to the idle time
     auto t0 = Stamp::Now();
     TapSectionRow(description);
     QxPump();
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
 
     auto t1 = Stamp::Now();
     benchmark::DoNotOptimize(ReadRecords(L"QLXest.pdb", testReads));
@@ -542,11 +555,13 @@ void BM_SystemWindowOpen(benchmark::State& state) {
   const std::vector<unsigned> first = SystemRows(1);
   Tally tally;
   for (auto _ : state) {
+    IdleAfterFrame();  // what the setup left to the idle time
     auto t0 = Stamp::Now();
     TapListRow(more, 0);
     QxPump();
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
     if (!g_hwndContent || SendMessageW(GetDlgItem(g_hwndContent, kIdSystemTestList), LB_GETCOUNT, 0, 0) !=
                               LRESULT(first.size())) {
       state.SkipWithError("the body-system window did not list the first system's tests");
@@ -591,11 +606,14 @@ void BM_SystemSwitch(benchmark::State& state) {
     POINT pt = {40, (rc.top + rc.bottom) / 2};
     ClientToScreen(systems, &pt);
 
+    IdleAfterFrame();  // what the setup left to the idle time
+
     auto t0 = Stamp::Now();
     QxTap(pt.x, pt.y);
     QxPump();
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
     if (g_systemTests.size() != rows[row].size()) {
       state.SkipWithError("the chosen system's tests are not listed");
       break;
@@ -645,10 +663,13 @@ void BM_SystemTypedCharacter(benchmark::State& state) {
     SendMessageW(box, EM_SETSEL, 2, 2);
     QxPump();
 
+    IdleAfterFrame();  // what the setup left to the idle time
+
     auto t0 = Stamp::Now();
     QxType(name.substr(2, 1));
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
     int selected = int(SendMessageW(list, LB_GETCURSEL, 0, 0));
     wchar_t buf[256] = {};
     SendMessageW(list, LB_GETTEXT, WPARAM(selected), LPARAM(buf));
@@ -705,11 +726,13 @@ void BackOrHome(benchmark::State& state, int command) {
       state.SkipWithError("the test's row did not open its monograph");
       break;
     }
+    IdleAfterFrame();  // what the setup left to the idle time
     auto t0 = Stamp::Now();
     SendMessageW(g_hwndMain, WM_COMMAND, WPARAM(command), 0);
     QxPump();
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
     if (g_hwndMonograph || !IsWindowVisible(g_hwndLookup)) {
       state.SkipWithError("the lookup did not come back");
       break;
@@ -754,11 +777,14 @@ void BM_HistoryPickToMonograph(benchmark::State& state) {
     ClientToScreen(list, &pt);
     const BenchEntry& picked = entries[entries.size() - 3];
 
+    IdleAfterFrame();  // what the setup left to the idle time
+
     auto t0 = Stamp::Now();
     QxTap(pt.x, pt.y);
     QxPump();
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
     if (!g_hwndMonograph || g_nMonographRecord != int(picked.testNo)) {
       state.SkipWithError("the pick did not show the test");
       break;
@@ -788,10 +814,12 @@ void BM_StartupResumeIntoMonograph(benchmark::State& state) {
   Tally tally;
   for (auto _ : state) {
     qx::ResetPlatform();
+    IdleAfterFrame();  // what the setup left to the idle time
     auto t0 = Stamp::Now();
     StartSession(content.dir, trail, ";7;");
     ComposeFrame();
     Span ours = Since(t0);
+    IdleAfterFrame();
     if (!g_hwndMonograph || g_nMonographRecord != int(entry.testNo) || currentSection != 7) {
       state.SkipWithError("the start did not resume into the monograph's Description");
       break;

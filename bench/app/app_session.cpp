@@ -17,6 +17,7 @@
 #include "content/content_path.h"
 #include "content/error_boxes.h"
 #include "content/pdb.h"
+#include "navigation/statefile.h"
 #include "platform/commctrl.h"
 #include "platform/htmlview.h"
 #include "platform/internal.h"
@@ -209,6 +210,8 @@ void StartSession(const fs::path& dir, const std::string& trail, const std::stri
 }
 
 void ComposeFrame() { qx::ComposeScreen(); }
+
+void IdleAfterFrame() { FlushStateFiles(); }
 
 HWND LookupList() { return GetDlgItem(g_hwndLookup, kIdLookupList); }
 HWND LookupBox() { return GetDlgItem(g_hwndLookup, kIdLookupBox); }

@@ -51,6 +51,10 @@ void StartSession(const std::filesystem::path& dir, const std::string& trail = "
 
 // Composes the device screen (the frame the presenter would show).
 void ComposeFrame();
+// The idle work the program does once a frame is shown and before the next input: the state
+// files' waiting replacements written and made durable. Benchmarks call it after their timed span,
+// as the program's idle time comes between a user's taps.
+void IdleAfterFrame();
 
 HWND LookupList();
 HWND LookupBox();
