@@ -175,6 +175,17 @@ def state(folder, name):
         return None
 
 
+def settled_state(folder, name, want, limit=10.0):
+    """A state file the program writes in its idle moment after a frame (the history's new order):
+    read until it holds `want` or `limit` seconds have passed; the last read is returned."""
+    deadline = time.monotonic() + limit
+    text = state(folder, name)
+    while text != want and time.monotonic() < deadline:
+        time.sleep(0.05)
+        text = state(folder, name)
+    return text
+
+
 class Quellix:
     """One run of the program driven through a pipe ("--script -")."""
 
@@ -432,7 +443,9 @@ def case_browse(work):
               "the first section shown is %r: %r" % (present[first][0], view["html"][:120]))
         check(button_states(d)[500] == "enabled" and button_states(d)[502] == "enabled", "Back and History enabled")
         name = content.tests[test]["name"]
-        check(state(folder, HISTORY) == "%d@%s;" % (test, name), "the history holds the test: %r" % state(folder, HISTORY))
+        want = "%d@%s;" % (test, name)
+        history = settled_state(folder, HISTORY, want)
+        check(history == want, "the history holds the test: %r" % history)
         check(state(folder, NAV) == ";M@1@0@0;T@%d@%d@%d;" % (r + 1, k, test),
               "the trail records the typed lookup position and the test: %r" % state(folder, NAV))
 
@@ -491,8 +504,9 @@ def case_browse(work):
         check(sections["items"] == [h for h, _ in present2] and sections["selected"] == first2
               and view["html"] == page(present2[first2][1]),
               "test %d opens on %r: %r" % (test2, present2[first2][0], view["html"][:120]))
-        check(state(folder, HISTORY) == "%d@%s;%d@%s;" % (test, name, test2, content.tests[test2]["name"]),
-              "the history holds both tests, oldest first: %r" % state(folder, HISTORY))
+        want = "%d@%s;%d@%s;" % (test, name, test2, content.tests[test2]["name"])
+        history = settled_state(folder, HISTORY, want)
+        check(history == want, "the history holds both tests, oldest first: %r" % history)
         check(state(folder, NAV) == ";M@1@0@0;T@%d@%d@%d;" % (r, m, test2),
               "the trail records the lookup position and the test: %r" % state(folder, NAV))
         trail = state(folder, NAV)
@@ -583,6 +597,7 @@ def case_systems(work):
               "the monograph shows, the system window is hidden")
         check(not d["sip"]["up"], "the input panel is down")
         check(state(folder, NAV) == ";%s;S@%d@%d@%d;" % (base, big, r + 1, test), "the trail: %r" % state(folder, NAV))
+        q.dump("idle after the monograph")  # the program has had its idle moment since the last dump
         check(state(folder, HISTORY) in ("", None), "tests opened here are not added to the history")
         view = child(d, mono, 1004, "view")
         present = content.sections(test)
