@@ -125,6 +125,10 @@ HBITMAP DefaultBitmap();
 // for a hollow or unknown brush.
 bool BrushColor(HBRUSH brush, COLORREF* color);
 
+// An image surface whose pixels are left as malloc gives them (it frees them), for a surface
+// whose every pixel is written before it is read; null when it cannot be made.
+cairo_surface_t* UnclearedImage(cairo_format_t format, int width, int height);
+
 // Bitmap pixels.
 cairo_surface_t* SyncedSurface(Bitmap* bm);   // DIB bits converted in when they changed
 void WriteBackDib(Bitmap* bm);                 // surface drawn on: copy into the DIB bits

@@ -275,27 +275,10 @@ bool SaneSize(long w, long h) {
   return w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= kMaxBitmapPixels;
 }
 
-const cairo_user_data_key_t kOwnPixels = {};
-
-// A surface whose pixels are left as malloc gives them, for a bitmap that writes every pixel
-// before its first use.
-cairo_surface_t* UnclearedSurface(int w, int h) {
-  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
-  if (stride <= 0) return nullptr;
-  auto* pixels = static_cast<unsigned char*>(malloc(static_cast<size_t>(stride) * h));
-  if (!pixels) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, w, h, stride);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(s, &kOwnPixels, pixels, free) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    free(pixels);
-    return nullptr;
-  }
-  return s;
-}
-
 HBITMAP NewSurfaceBitmap(int w, int h, int bitsPixel, bool cleared = true) {
-  cairo_surface_t* s = cleared ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h) : UnclearedSurface(w, h);
+  // A bitmap left uncleared writes every pixel before its first use.
+  cairo_surface_t* s =
+      cleared ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h) : UnclearedImage(CAIRO_FORMAT_RGB24, w, h);
   if (!s) return nullptr;
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);

@@ -26,26 +26,36 @@ Unsettled* UnsettledOf(cairo_surface_t* s) {
 
 void Forget(cairo_surface_t* s) { cairo_surface_set_user_data(s, &kUnsettled, nullptr, nullptr); }
 
-// A transparent window surface whose pixels are left as allocated, their clearing owed.
-cairo_surface_t* UnsettledSurface(int width, int height, int scale) {
-  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width * scale);
-  if (stride <= 0) return nullptr;
-  size_t size = size_t(stride) * size_t(height) * size_t(scale);
-  auto* pixels = static_cast<unsigned char*>(malloc(size));
+}  // namespace
+
+cairo_surface_t* UnclearedImage(cairo_format_t format, int width, int height) {
+  int stride = cairo_format_stride_for_width(format, width);
+  if (stride <= 0 || height <= 0) return nullptr;
+  auto* pixels = static_cast<unsigned char*>(malloc(size_t(stride) * size_t(height)));
   if (!pixels) return nullptr;
-#ifndef NDEBUG
-  // Opaque magenta: a pixel shown before being cleared or drawn stands out in every test.
-  for (size_t i = 0; i + 4 <= size; i += 4) pixels[i] = 0xFF, pixels[i + 1] = 0, pixels[i + 2] = 0xFF, pixels[i + 3] = 0xFF;
-#endif
-  cairo_surface_t* s = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width * scale, height * scale, stride);
-  auto* unsettled = new Unsettled{RECT{0, 0, width, height}};
+  cairo_surface_t* s = cairo_image_surface_create_for_data(pixels, format, width, height, stride);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_set_user_data(s, &kOwnPixels, pixels, free) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     free(pixels);
-    delete unsettled;
     return nullptr;
   }
+  return s;
+}
+
+namespace {
+
+// A transparent window surface whose pixels are left as allocated, their clearing owed.
+cairo_surface_t* UnsettledSurface(int width, int height, int scale) {
+  cairo_surface_t* s = UnclearedImage(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+  if (!s) return nullptr;
+  unsigned char* pixels = cairo_image_surface_get_data(s);
+  size_t size = size_t(cairo_image_surface_get_stride(s)) * size_t(height) * size_t(scale);
+#ifndef NDEBUG
+  // Opaque magenta: a pixel shown before being cleared or drawn stands out in every test.
+  for (size_t i = 0; i + 4 <= size; i += 4) pixels[i] = 0xFF, pixels[i + 1] = 0, pixels[i + 2] = 0xFF, pixels[i + 3] = 0xFF;
+#endif
+  auto* unsettled = new Unsettled{RECT{0, 0, width, height}};
   if (cairo_surface_set_user_data(s, &kUnsettled, unsettled, [](void* u) { delete static_cast<Unsettled*>(u); }) !=
       CAIRO_STATUS_SUCCESS) {
     delete unsettled;
