@@ -121,6 +121,9 @@ HWND SetFocus(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w || w->destroying) return nullptr;
     if (hwnd == old) return old;
+    // A window that takes no input (disabled, or inside a disabled window such as the owner of a
+    // running message box) cannot take the keyboard either: the keys stay with the modal window.
+    if (!ReallyEnabled(w)) return nullptr;
     HWND top = TopLevelOf(hwnd);
     if (top != g_active) ActivateTopLevel(top, false);
     if (!IsWindow(hwnd)) return nullptr;

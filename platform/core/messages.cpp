@@ -66,10 +66,12 @@ LPARAM KeyFlags(bool ctrl, bool shift) {
   return lp;
 }
 
+// The window the keys go to: the focus, else the active window; none while that takes no input.
 HWND KeyTarget() {
-  HWND focus = GetFocus();
-  if (focus) return focus;
-  return GetActiveWindow();
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  Window* w = Find(target);
+  return w && ReallyEnabled(w) ? target : nullptr;
 }
 
 LPARAM ClientPoint(HWND hwnd, int x, int y) {

@@ -207,6 +207,29 @@ TEST_F(CoreTest, MessageBoxKeysAnswerIt) {
   }
 }
 
+TEST_F(CoreTest, TheOwnerOfAMessageBoxCannotTakeTheKeysWhileItIsUp) {
+  // Code of the disabled owner that runs inside the box's loop (a paint, a timer) and moves the
+  // focus to one of its children must not take the keys from the box: Enter then reached the
+  // child and acted behind the box, which could stay up hidden under what the child opened.
+  HWND main = Top();
+  HWND list = Child(main, 1, 0, 0, 100, 100);
+  SetFocus(list);
+  HWND focusInLoop = nullptr;
+  IdleActions().push_back([&] {
+    EXPECT_EQ(SetFocus(list), nullptr) << "refused";
+    focusInLoop = GetFocus();
+    Log().clear();
+    qx::KeyDown(VK_RETURN, false, false);
+  });
+  EXPECT_EQ(MessageBoxW(main, L"Record No. : 2", L"Error", MB_OK), IDOK);
+  EXPECT_EQ(Count(list, WM_KEYDOWN), 0);
+  ASSERT_NE(focusInLoop, nullptr);
+  EXPECT_NE(focusInLoop, list) << "the focus stayed in the box";
+  // Once the box is answered the owner takes input again.
+  SetFocus(list);
+  EXPECT_EQ(GetFocus(), list);
+}
+
 TEST_F(CoreTest, NestedModalLoopsUnwindInOrder) {
   HWND main = Top();
   std::vector<std::string> order;
