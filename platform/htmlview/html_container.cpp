@@ -13,8 +13,12 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/htmlview/html_fonts.h"
 #include "platform/gdi/surface.h"
@@ -130,6 +134,91 @@ const litehtml::style& Parsed(const char* name, const std::string& value) {
   return it->second;
 }
 
+// A declaration block of a style rule, parsed once and kept: the engine hands an element the text
+// of every rule that matches it, and parsing that text anew for each element is a good part of a
+// page's cost. Blocks that refer to custom properties depend on the element: they are not kept.
+const litehtml::style* ParsedBlock(const litehtml::tstring& text, const litehtml::tstring& baseurl) {
+  static auto* blocks = new std::map<std::pair<std::string, std::string>, litehtml::style, std::less<>>;
+  if (text.find("var(") != std::string::npos) return nullptr;
+  auto key = std::make_pair(text, baseurl);
+  auto it = blocks->find(key);
+  if (it == blocks->end()) {
+    if (blocks->size() >= 256) blocks->clear();
+    it = blocks->emplace(std::move(key), litehtml::style()).first;
+    it->second.add(text.c_str(), baseurl.c_str(), nullptr);
+  }
+  return &it->second;
+}
+
+// What an element answers for an inherited property, noted while a document's styles are parsed.
+// Styles parse from the root down and none changes meanwhile, so an element's children find the
+// answer at their parent instead of asking every ancestor up to the root, once per property and
+// element. The notes of a parse are dropped when it ends (a new epoch).
+class InheritedNotes {
+ public:
+  // Opens a parse; the outermost one starts a new epoch.
+  static void Enter() {
+    if (depth_++ == 0) {
+      epoch_++;
+      count_ = 0;
+    }
+  }
+  static void Leave() { depth_--; }
+  static bool Active() { return depth_ > 0; }
+
+  // The noted answer of `element` for `name`: true and *value set when there is one.
+  static bool Find(const void* element, const char* name, const char** value) {
+    if (slots_.empty()) return false;
+    size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(element, name) & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.epoch != epoch_) return false;
+      if (s.element == element && !strcmp(s.name, name)) {
+        *value = s.value;
+        return true;
+      }
+    }
+  }
+  static void Note(const void* element, const char* name, const char* value) {
+    if (strlen(name) >= sizeof(Slot::name)) return;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    size_t mask = slots_.size() - 1;
+    size_t i = Hash(element, name) & mask;
+    while (slots_[i].epoch == epoch_) i = (i + 1) & mask;
+    Slot& s = slots_[i];
+    s.epoch = epoch_;
+    s.element = element;
+    strcpy(s.name, name);
+    s.value = value;
+    count_++;
+  }
+
+ private:
+  struct Slot {
+    unsigned epoch = 0;  // 0: never used
+    const void* element = nullptr;
+    char name[40] = {};
+    const char* value = nullptr;
+  };
+  static size_t Hash(const void* element, const char* name) {
+    size_t h = reinterpret_cast<uintptr_t>(element) * 0x9E3779B97F4A7C15ull;
+    for (const char* p = name; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+  }
+  static void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.resize(std::max<size_t>(1024, old.size() * 2));
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.epoch == epoch_) Note(s.element, s.name, s.value);
+  }
+  static inline std::vector<Slot> slots_;
+  static inline unsigned epoch_ = 0;
+  static inline size_t count_ = 0;
+  static inline int depth_ = 0;
+};
+
 template <class Base>
 class Element : public Base {
  public:
@@ -137,6 +226,59 @@ class Element : public Base {
   void set_attr(const char* name, const char* value) override {
     std::string safe;
     if (name && value && SafeAttribute(name, value, &safe)) Base::set_attr(name, safe.c_str());
+  }
+
+  // The default style of the element's tag, taken when it is made (its style is empty then).
+  void TakeStyle(const litehtml::style& style) {
+    this->m_style = style;
+    tagStyle_ = &style;
+  }
+
+  void add_style(const litehtml::tstring& text, const litehtml::tstring& baseurl) override {
+    tagStyle_ = nullptr;
+    if (const litehtml::style* block = ParsedBlock(text, baseurl)) this->m_style.combine(*block);
+    else Base::add_style(text, baseurl);
+  }
+
+  // The engine's lookup (the element's own value; else, for an inherited property or the value
+  // "inherit", its parent's answer; else the default), with inherited answers noted during a parse.
+  const char* get_style_property(const char* name, bool inherited, const char* def) const override {
+    const char* value = nullptr;
+    bool noting = inherited && InheritedNotes::Active();
+    if (noting && InheritedNotes::Find(this, name, &value)) return value ? value : def;
+    value = this->m_style.get_property(name);
+    if (!value || !strcasecmp(value, "inherit")) {
+      if (litehtml::element::ptr parent = this->parent(); parent && (value || inherited))
+        value = parent->get_style_property(name, inherited, nullptr);
+    }
+    if (noting) InheritedNotes::Note(this, name, value);
+    return value ? value : def;
+  }
+
+  void parse_styles(bool is_reparse) override {
+    InheritedNotes::Enter();
+    Base::parse_styles(is_reparse);
+    InheritedNotes::Leave();
+  }
+
+
+ protected:
+  // The tag's default style while the element's style is still just that; null once a style
+  // sheet's rule added to it (or when the tag has none).
+  const litehtml::style* tagStyle_ = nullptr;
+
+ public:
+  // An element that sets none of the font's properties has its parent's font: the same lookups
+  // would find the same face, weight, style and decoration, and the same size.
+  void init_font() override {
+    litehtml::element::ptr parent = this->parent();
+    static const char* const kFontProperties[] = {"font-size", "font-family", "font-weight", "font-style",
+                                                  "text-decoration"};
+    bool own = !parent;
+    for (const char* p : kFontProperties) own = own || this->m_style.get_property(p);
+    if (own) return Base::init_font();
+    this->m_font_size = parent->get_font_size();
+    this->m_font = parent->get_font(&this->m_font_metrics);
   }
 };
 
@@ -213,6 +355,21 @@ class ListItemElement : public Element<litehtml::html_tag> {
   }
 };
 
+// A cell's tag style with a table's cell padding (none when negative) and border combined, made
+// once for every cell alike: copying a style costs less than combining the parts into each cell.
+const litehtml::style& CellStyle(const litehtml::style& tag, long padding, bool border) {
+  static auto* styles = new std::map<std::tuple<const litehtml::style*, long, bool>, litehtml::style>;
+  auto key = std::make_tuple(&tag, padding, border);
+  auto it = styles->find(key);
+  if (it == styles->end()) {
+    if (styles->size() >= 64) styles->clear();
+    it = styles->emplace(key, tag).first;
+    if (padding >= 0) it->second.combine(Parsed("padding", Pixels(padding)));
+    if (border) it->second.combine(Parsed("border", std::string("1px solid ") + kTableBorderColor));
+  }
+  return it->second;
+}
+
 class CellElement : public Element<litehtml::el_td> {
  public:
   using Element::Element;
@@ -220,11 +377,17 @@ class CellElement : public Element<litehtml::el_td> {
   void parse_attributes() override {
     litehtml::element::ptr table = parent();
     while (table && strcasecmp(table->get_tagName(), "table") != 0) table = table->parent();
-    long n;
-    if (table && ParseInt(table->get_attr("cellpadding"), &n) && n >= 0)
-      m_style.combine(Parsed("padding", Pixels(std::min(n, 100L))));
-    if (table && ParseInt(table->get_attr("border"), &n) && n > 0)
-      m_style.combine(Parsed("border", std::string("1px solid ") + kTableBorderColor));
+    long n, padding = -1;
+    if (table && ParseInt(table->get_attr("cellpadding"), &n) && n >= 0) padding = std::min(n, 100L);
+    bool border = table && ParseInt(table->get_attr("border"), &n) && n > 0;
+    if (tagStyle_) {
+      // A cell whose style is still its tag's: the same style as every such cell of the table.
+      m_style = CellStyle(*tagStyle_, padding, border);
+    } else {
+      if (padding >= 0) m_style.combine(Parsed("padding", Pixels(padding)));
+      if (border) m_style.combine(Parsed("border", std::string("1px solid ") + kTableBorderColor));
+    }
+    tagStyle_ = nullptr;
     if (get_attr("nowrap")) m_style.add_property("white-space", "nowrap", "", false, this);
     el_td::parse_attributes();
   }
@@ -232,10 +395,68 @@ class CellElement : public Element<litehtml::el_td> {
 
 }  // namespace
 
+namespace {
+
+// The user-agent style sheet, split in two. A rule whose selector is a bare tag name gives every
+// element of that tag the same style: those rules make each tag's default style, which an element
+// takes when it is made, instead of the engine matching every element against every rule and
+// parsing each matching rule's text for it. The other rules (of context, attributes or classes)
+// stay a style sheet for the engine. Tag selectors weigh least, so the engine applies them before
+// any other rule, in the order written: the tags' styles, taken first, add up to the same.
+struct UserAgentStyle {
+  std::string sheet;                                    // the rules left to the engine
+  std::map<std::string, litehtml::style, std::less<>> tags;  // by tag name in lower case
+};
+
+bool IsTagName(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+const UserAgentStyle& SplitUserAgentStyle() {
+  static const UserAgentStyle* split = [] {
+    auto* ua = new UserAgentStyle;
+    std::string_view rest = kUserAgentStyle;
+    for (size_t close; (close = rest.find('}')) != std::string_view::npos; rest.remove_prefix(close + 1)) {
+      std::string_view rule = rest.substr(0, close);
+      size_t open = rule.find('{');
+      if (open == std::string_view::npos) continue;
+      std::string block(rule.substr(open + 1));
+      std::string others;
+      std::string_view selectors = rule.substr(0, open);
+      while (!selectors.empty()) {
+        size_t comma = selectors.find(',');
+        std::string_view selector = Trimmed(selectors.substr(0, comma));
+        selectors.remove_prefix(comma == std::string_view::npos ? selectors.size() : comma + 1);
+        if (IsTagName(selector)) {
+          ua->tags[std::string(selector)].add(block.c_str(), "", nullptr);
+        } else if (!selector.empty()) {
+          others += others.empty() ? "" : ", ";
+          others += selector;
+        }
+      }
+      if (!others.empty()) ua->sheet += others + " {" + block + "}\n";
+    }
+    return ua;
+  }();
+  return *split;
+}
+
+}  // namespace
+
 litehtml::context& SharedContext() {
   static litehtml::context* context = [] {
     auto* c = new litehtml::context;
-    c->load_master_stylesheet(kUserAgentStyle);
+    c->load_master_stylesheet(SplitUserAgentStyle().sheet.c_str());
     return c;
   }();
   return *context;
@@ -449,19 +670,32 @@ std::shared_ptr<litehtml::element> Container::create_element(const litehtml::tch
                                                              const litehtml::string_map&,
                                                              const std::shared_ptr<litehtml::document>& doc) {
   std::string_view tag = tag_name ? tag_name : "";
-  auto is = [tag](const char* name) { return tag.size() == strlen(name) && !strncasecmp(tag.data(), name, tag.size()); };
-  if (is("body")) return std::make_shared<BodyElement>(doc);
-  if (is("font")) return std::make_shared<FontElement>(doc);
-  if (is("table")) return std::make_shared<TableElement>(doc);
-  if (is("td") || is("th")) return std::make_shared<CellElement>(doc);
-  if (is("tr")) return std::make_shared<Element<litehtml::el_tr>>(doc);
-  if (is("img")) return std::make_shared<Element<litehtml::el_image>>(doc);
-  if (is("br")) return std::make_shared<Element<litehtml::el_break>>(doc);
-  if (is("p")) return std::make_shared<Element<litehtml::el_para>>(doc);
-  if (is("a")) return std::make_shared<Element<litehtml::el_anchor>>(doc);
-  if (is("div")) return std::make_shared<Element<litehtml::el_div>>(doc);
-  if (is("li")) return std::make_shared<ListItemElement>(doc);
-  return std::make_shared<Element<litehtml::html_tag>>(doc);
+  // The tag's default style (see SplitUserAgentStyle), looked up by its name in lower case.
+  char lower[16] = {};
+  const litehtml::style* defaults = nullptr;
+  if (tag.size() < sizeof lower) {
+    for (size_t i = 0; i < tag.size(); i++) lower[i] = char(std::tolower(static_cast<unsigned char>(tag[i])));
+    const auto& tags = SplitUserAgentStyle().tags;
+    auto it = tags.find(std::string_view(lower, tag.size()));
+    if (it != tags.end()) defaults = &it->second;
+  }
+  auto make = [&]<class E>(std::shared_ptr<E> element) -> std::shared_ptr<litehtml::element> {
+    if (defaults) element->TakeStyle(*defaults);
+    return element;
+  };
+  auto is = [&](const char* name) { return tag.size() == strlen(name) && !memcmp(lower, name, tag.size()); };
+  if (is("body")) return make(std::make_shared<BodyElement>(doc));
+  if (is("font")) return make(std::make_shared<FontElement>(doc));
+  if (is("table")) return make(std::make_shared<TableElement>(doc));
+  if (is("td") || is("th")) return make(std::make_shared<CellElement>(doc));
+  if (is("tr")) return make(std::make_shared<Element<litehtml::el_tr>>(doc));
+  if (is("img")) return make(std::make_shared<Element<litehtml::el_image>>(doc));
+  if (is("br")) return make(std::make_shared<Element<litehtml::el_break>>(doc));
+  if (is("p")) return make(std::make_shared<Element<litehtml::el_para>>(doc));
+  if (is("a")) return make(std::make_shared<Element<litehtml::el_anchor>>(doc));
+  if (is("div")) return make(std::make_shared<Element<litehtml::el_div>>(doc));
+  if (is("li")) return make(std::make_shared<ListItemElement>(doc));
+  return make(std::make_shared<Element<litehtml::html_tag>>(doc));
 }
 
 void Container::get_media_features(litehtml::media_features& media) const {
