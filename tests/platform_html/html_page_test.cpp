@@ -1,9 +1,12 @@
-// A page that is one picture and nothing else, as the figure window shows, against the layout
-// engine's document of the same page: the same size, the same pixels, the same picture asked for.
+// Pages of the HTML view apart from its window. A page that is one picture and nothing else, as
+// the figure window shows, against the layout engine's document of the same page: the same size,
+// the same pixels, the same picture asked for. The user-agent style's rules reaching their elements.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -141,3 +144,81 @@ TEST(HtmlPage, PagesOfMoreThanOnePictureAreLeftToTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page painted in a view of that size: ARGB pixels, row by row.
+struct Painting {
+  int width, height;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+Painting Paint(const std::string& markup, int width, int height) {
+  qx::html::Page page;
+  page.Load(markup);
+  page.Layout(width, height);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(s);
+  page.Paint(cr, 0, width, height);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  Painting p{width, height, {}};
+  const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+  for (int y = 0; y < height; y++)
+    p.pixels.insert(p.pixels.end(), data + size_t(y) * cairo_image_surface_get_stride(s) / 4,
+                    data + size_t(y) * cairo_image_surface_get_stride(s) / 4 + width);
+  cairo_surface_destroy(s);
+  return p;
+}
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The boxes of ink of a painting, one per run of rows holding any: left, top, right, bottom.
+std::vector<std::array<int, 4>> InkRows(const Painting& p) {
+  std::vector<std::array<int, 4>> boxes;
+  bool open = false;
+  for (int y = 0; y < p.height; y++) {
+    int left = p.width, right = -1;
+    for (int x = 0; x < p.width; x++)
+      if ((p.At(x, y) & kWhite) != kWhite) left = std::min(left, x), right = std::max(right, x);
+    if (right < 0) {
+      open = false;
+      continue;
+    }
+    if (!open) boxes.push_back({left, y, right, y});
+    open = true;
+    auto& b = boxes.back();
+    b = {std::min(b[0], left), b[1], std::max(b[2], right), y};
+  }
+  return boxes;
+}
+
+}  // namespace
+
+// The user-agent rules of bare tag names reach every element of the tag as it is made; the rules
+// that depend on an element's context, attributes or class are matched by the engine and, as they
+// weigh more, outweigh the tag rules.
+TEST(HtmlPage, UserAgentRulesOfContextOutweighThoseOfTags) {
+  // A link's text is blue; an anchor without a target has the body's black.
+  auto blue = [](const Painting& p) {
+    return std::count_if(p.pixels.begin(), p.pixels.end(), [](uint32_t c) { return (c & kWhite) == 0x0000FF; });
+  };
+  EXPECT_GT(blue(Paint("<html><body><a href=\"X1\">a link</a></body></html>", 240, 40)), 10);
+  EXPECT_EQ(blue(Paint("<html><body><a name=\"X1\">an anchor</a></body></html>", 240, 40)), 0);
+
+  // A list inside a list is marked with circles (the middle of the mark left light), its own list
+  // with discs (dark all through); the lists of the two marks have nothing else to draw.
+  const Painting lists = Paint("<html><body><ul><li>&nbsp;<ul><li>&nbsp;</ul></ul></body></html>", 240, 80);
+  const auto marks = InkRows(lists);
+  ASSERT_EQ(marks.size(), 2u);
+  auto middle = [&](const std::array<int, 4>& b) { return lists.At((b[0] + b[2]) / 2, (b[1] + b[3]) / 2) & 0xFF; };
+  EXPECT_LT(middle(marks[0]), 0x40u) << "a disc";
+  EXPECT_GT(middle(marks[1]), 0x80u) << "a circle";
+  EXPECT_GT(marks[1][0], marks[0][0]) << "the inner list is indented";
+  // The inner list has no margin of its own: its mark stands one line below the outer one,
+  // as in a list whose second item is on the same level.
+  const auto flat = InkRows(Paint("<html><body><ul><li>&nbsp;<li>&nbsp;</ul></body></html>", 240, 80));
+  ASSERT_EQ(flat.size(), 2u);
+  EXPECT_EQ(marks[1][1] - marks[0][1], flat[1][1] - flat[0][1]);
+}
