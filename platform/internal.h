@@ -105,6 +105,8 @@ int ScrollBarTrackPos(const RECT& barRect, const SCROLLINFO& si, POINT pt);
 int ScrollBarDragPos(const RECT& barRect, const SCROLLINFO& si, POINT grab, POINT pt);
 // Highest position reachable: nMax - nPage + 1 with a page, nMax without; never below nMin.
 int ScrollBarMaxPos(const SCROLLINFO& si);
+// The thumb's rectangle at si.nPos (same coordinates as barRect); empty when the bar shows none.
+RECT ScrollBarThumbRect(const RECT& barRect, const SCROLLINFO& si);
 
 // ---- Drawing ----
 // Lines of multi-line text `width` pixels wide in `font`, as the text calls draw it: a new line at
@@ -166,6 +168,13 @@ Surface* CreateSurface(int width, int height, int scale, bool alpha);
 // the last), and does nothing with null.
 Surface* ShareSurface(Surface* surface);
 void DestroySurface(Surface* surface);
+// The part of the surface drawn on (through any DC over it) since the last call, in its device
+// units; false when nothing was. A new surface counts as drawn all over.
+bool TakeDrawnArea(Surface* surface, RECT* area);
+// A rectangle of a window surface every pixel of which is opaque (device units), as opaque fills
+// through its DCs made it (a solid FillRect, a frame round what is opaque already); false when
+// none is known. Pixels written other than through a DC are not seen.
+bool SurfaceOpaqueArea(Surface* surface, RECT* area);
 // Whether the surface is width × height device pixels at that scale.
 bool SurfaceIs(Surface* surface, int width, int height, int scale);
 // Its pixels (scale × scale for each device pixel), as GetBitmapPixels gives a bitmap's.
@@ -175,8 +184,9 @@ bool GetSurfacePixels(Surface* surface, BitmapPixels* out);
 // frees it with DeleteDC (EndPaint, ReleaseDC). A null surface stands for the screen DC's.
 HDC CreateWindowDC(HWND hwnd, Surface* surface, int originX, int originY, const RECT& clipRect);
 // Draws source with its top-left corner at (x, y) of the DC, over what is there, only inside
-// clip (DC coordinates): composing the screen from the windows' surfaces.
-void DrawSurface(HDC dc, Surface* source, int x, int y, const RECT& clip);
+// clip (DC coordinates): composing the screen from the windows' surfaces. opaque: every pixel of
+// the source inside clip is opaque (SurfaceOpaqueArea), so it may simply be copied.
+void DrawSurface(HDC dc, Surface* source, int x, int y, const RECT& clip, bool opaque = false);
 // The navigation bar's title: one line in bold 12-pixel DejaVu Sans, cut with an ellipsis to
 // width, from x, centred in a bar barHeight high at the top of the DC.
 void DrawBarTitle(HDC dc, std::wstring_view text, int x, int width, int barHeight, COLORREF color);

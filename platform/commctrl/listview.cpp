@@ -128,11 +128,23 @@ int HitTest(HWND hwnd, ListView* lv, POINT pt, int* column, UINT* flags) {
 
 void Invalidate(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
+// Rows from `first` to `last` (inclusive) are to be painted again, as far as they show.
+void InvalidateRows(HWND hwnd, ListView* lv, int first, int last) {
+  int h = ItemHeight(lv);
+  int top = std::max(first, lv->top);
+  if (last < top) return;
+  RECT rows{0, (top - lv->top) * h, ctl::ClientWidth(hwnd), (last - lv->top + 1) * h};
+  if (rows.top < ctl::ClientHeight(hwnd)) InvalidateRect(hwnd, &rows, TRUE);
+}
+
 // Sets the state bits of mask on one row (or every row for −1). Selecting a row clears the
 // selection of the others (single selection); only one row holds the focus.
 void SetRowState(HWND hwnd, ListView* lv, int item, UINT state, UINT mask) {
   mask &= (LVIS_SELECTED | LVIS_FOCUSED);
   if (item < -1 || item >= RowCount(lv)) return;
+  std::vector<UINT> before;
+  before.reserve(lv->rows.size());
+  for (const Row& row : lv->rows) before.push_back(row.state);
   for (int i = 0; i < RowCount(lv); ++i) {
     Row& row = lv->rows[i];
     if (item == -1 || i == item) {
@@ -149,7 +161,15 @@ void SetRowState(HWND hwnd, ListView* lv, int item, UINT state, UINT mask) {
   if (item == -1 && (mask & state & LVIS_SELECTED) && (Style(hwnd) & LVS_SINGLESEL)) {
     for (int i = 1; i < RowCount(lv); ++i) lv->rows[i].state &= ~LVIS_SELECTED;
   }
-  Invalidate(hwnd);
+  // Only the rows whose state changed look different.
+  for (int i = 0; i < RowCount(lv); ++i)
+    if (lv->rows[i].state != before[i]) InvalidateRows(hwnd, lv, i, i);
+}
+
+// The rows that show the selection differently with the focus in the list or not.
+void InvalidateSelectedRows(HWND hwnd, ListView* lv) {
+  for (int i = 0; i < RowCount(lv); ++i)
+    if (lv->rows[i].state & LVIS_SELECTED) InvalidateRows(hwnd, lv, i, i);
 }
 
 void SetTop(HWND hwnd, ListView* lv, int top) {
@@ -216,7 +236,7 @@ LRESULT OnInsertItem(HWND hwnd, ListView* lv, const LVITEMW* item) {
   ApplyItem(row, item);
   lv->rows.insert(lv->rows.begin() + index, row);
   if (item->mask & LVIF_STATE) SetRowState(hwnd, lv, index, item->state, item->stateMask);
-  Invalidate(hwnd);
+  InvalidateRows(hwnd, lv, index, RowCount(lv) - 1);  // the row and those it moved down
   return index;
 }
 
@@ -361,9 +381,10 @@ void Paint(HWND hwnd, ListView* lv) {
   bool hasImages = lv->smallImages && ImageList_GetIconSize(lv->smallImages, &cx, &cy);
   ctl::TextMeter meter(lv->font);
   int ncols = std::max(1, static_cast<int>(lv->columns.size()));
-  for (int i = lv->top; i < RowCount(lv); ++i) {
+  // Only the rows inside the invalid rectangle are drawn; nothing outside it would show.
+  for (int i = lv->top + std::max(0, int(ps.rcPaint.top)) / std::max(1, h); i < RowCount(lv); ++i) {
     int y = (i - lv->top) * h;
-    if (y >= client.bottom) break;
+    if (y >= client.bottom || y >= ps.rcPaint.bottom) break;
     const Row& row = lv->rows[i];
     bool selected = showSelection && (row.state & LVIS_SELECTED);
     int x = 0;
@@ -427,7 +448,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(lv->font);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      Invalidate(hwnd);
+      InvalidateSelectedRows(hwnd, lv);
       return 0;
     case WM_SIZE:
       SetTop(hwnd, lv, lv->top);
@@ -454,7 +475,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (!item || item->iItem < 0 || item->iItem >= RowCount(lv)) return FALSE;
       ApplyItem(lv->rows[item->iItem], item);
       if (item->mask & LVIF_STATE) SetRowState(hwnd, lv, item->iItem, item->state, item->stateMask);
-      Invalidate(hwnd);
+      InvalidateRows(hwnd, lv, item->iItem, item->iItem);
       return TRUE;
     }
     case LVM_GETITEMW:
@@ -465,7 +486,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (!item || index < 0 || index >= RowCount(lv) || item->iSubItem < 0 || item->iSubItem >= kMaxColumns)
         return FALSE;
       SetCellText(lv->rows[index], item->iSubItem, item->pszText);
-      Invalidate(hwnd);
+      InvalidateRows(hwnd, lv, index, index);
       return TRUE;
     }
     case LVM_GETITEMTEXTW:

@@ -39,9 +39,29 @@ void Changed(HWND hwnd, BOOL redraw) {
   if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// After a change from `before`: where only the thumb moved, only where it was and where it is now
+// look different.
+void ChangedFrom(HWND hwnd, const SCROLLINFO& before, const SCROLLINFO& now, BOOL redraw) {
+  if (!redraw) return;
+  if (before.nMin != now.nMin || before.nMax != now.nMax || before.nPage != now.nPage) {
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
+  if (before.nPos == now.nPos) return;
+  RECT bar = BarRect(hwnd);
+  RECT was = ScrollBarThumbRect(bar, before), is = ScrollBarThumbRect(bar, now);
+  if (IsRectEmpty(&was) || IsRectEmpty(&is)) {
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
+  InvalidateRect(hwnd, &was, FALSE);
+  InvalidateRect(hwnd, &is, FALSE);
+}
+
 LRESULT OnSetScrollInfo(HWND hwnd, BOOL redraw, const SCROLLINFO* in) {
   ScrollBarData* d = Data(hwnd);
   if (!d || !in) return 0;
+  const SCROLLINFO before = d->si;
   if (in->fMask & SIF_RANGE) {
     d->si.nMin = in->nMin;
     d->si.nMax = in->nMax;
@@ -49,7 +69,7 @@ LRESULT OnSetScrollInfo(HWND hwnd, BOOL redraw, const SCROLLINFO* in) {
   if (in->fMask & SIF_PAGE) d->si.nPage = in->nPage;
   if (in->fMask & SIF_POS) d->si.nPos = in->nPos;
   Clamp(d->si);
-  Changed(hwnd, redraw);
+  ChangedFrom(hwnd, before, d->si, redraw);
   return d->si.nPos;
 }
 
@@ -154,11 +174,11 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case SBM_SETPOS: {
       ScrollBarData* d = Data(hwnd);
       if (!d) return 0;
-      int old = d->si.nPos;
+      const SCROLLINFO before = d->si;
       d->si.nPos = (int)wp;
       Clamp(d->si);
-      Changed(hwnd, (BOOL)lp);
-      return old;
+      ChangedFrom(hwnd, before, d->si, (BOOL)lp);
+      return before.nPos;
     }
     case SBM_GETPOS: {
       ScrollBarData* d = Data(hwnd);

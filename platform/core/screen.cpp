@@ -12,16 +12,100 @@ Surface* g_screen = nullptr;
 constexpr COLORREF kNavBarColor = RGB(0x10, 0x24, 0x6A);
 constexpr int kNavTitleLeft = 4;
 
-void DrawTree(HDC dc, Window* w, const RECT& clip) {
+// One window surface as the composed screen shows it: where it lies and the part of it seen.
+struct Layer {
+  HWND hwnd;
+  Surface* surface;
+  RECT rect;
+  RECT visible;
+  bool operator==(const Layer& o) const {
+    return hwnd == o.hwnd && surface == o.surface && Same(rect, o.rect) && Same(visible, o.visible);
+  }
+  static bool Same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  }
+};
+
+// What the composed screen shows: its layers bottom to top and the navigation bar's title. The
+// screen is composed again only where this changed or a layer's surface was drawn on since.
+std::vector<Layer> g_layers;
+std::wstring g_barTitle;
+bool g_composeAll = true;
+
+void CollectLayers(Window* w, const RECT& clip, std::vector<Layer>& out) {
   RECT r = ScreenRect(w);
   RECT visible = Intersect(r, clip);
-  if (w->surface && !Empty(visible)) DrawSurface(dc, w->surface, r.left, r.top, visible);
+  if (w->surface && !Empty(visible)) out.push_back(Layer{w->handle, w->surface, r, visible});
   RECT childClip = Intersect(clip, ClientScreenRect(w));
   if (Empty(childClip)) return;
   for (HWND c : w->zorder) {
     Window* cw = Find(c);
-    if (cw && (cw->style & WS_VISIBLE)) DrawTree(dc, cw, childClip);
+    if (cw && (cw->style & WS_VISIBLE)) CollectLayers(cw, childClip, out);
   }
+}
+
+// The layer's opaque pixels on the screen, as far as they are seen.
+RECT OpaqueOnScreen(const Layer& l) {
+  RECT o;
+  if (!SurfaceOpaqueArea(l.surface, &o)) return RECT{0, 0, 0, 0};
+  return Intersect(RECT{o.left + l.rect.left, o.top + l.rect.top, o.right + l.rect.left, o.bottom + l.rect.top}, l.visible);
+}
+
+// Composes area from the layers: where the highest layer opaque there covers it, from that layer
+// up (what lies beneath cannot show); the rest of the area likewise, piece by piece; and where no
+// layer is opaque, white and every layer over it.
+void ComposeArea(HDC dc, const std::vector<Layer>& layers, const RECT& area, int depth) {
+  constexpr int kMaxDepth = 6;
+  size_t base = layers.size();
+  RECT covered{0, 0, 0, 0};
+  for (size_t i = layers.size(); depth < kMaxDepth && i-- > 0;) {
+    covered = Intersect(OpaqueOnScreen(layers[i]), area);
+    if (!Empty(covered)) {
+      base = i;
+      break;
+    }
+  }
+  if (base == layers.size()) {
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (const Layer& l : layers) {
+      RECT part = Intersect(l.visible, area);
+      if (!Empty(part)) DrawSurface(dc, l.surface, l.rect.left, l.rect.top, part);
+    }
+    return;
+  }
+  DrawSurface(dc, layers[base].surface, layers[base].rect.left, layers[base].rect.top, covered, true);
+  for (size_t i = base + 1; i < layers.size(); ++i) {
+    RECT part = Intersect(layers[i].visible, covered);
+    if (!Empty(part)) DrawSurface(dc, layers[i].surface, layers[i].rect.left, layers[i].rect.top, part);
+  }
+  const RECT pieces[] = {
+      {area.left, area.top, area.right, covered.top},
+      {area.left, covered.bottom, area.right, area.bottom},
+      {area.left, covered.top, covered.left, covered.bottom},
+      {covered.right, covered.top, area.right, covered.bottom},
+  };
+  for (const RECT& piece : pieces)
+    if (!Empty(piece)) ComposeArea(dc, layers, piece, depth + 1);
+}
+
+bool Touch(const RECT& a, const RECT& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Adds r to the areas to compose again, merging the areas it touches.
+void AddArea(std::vector<RECT>& areas, RECT r) {
+  if (Empty(r)) return;
+  for (size_t i = 0; i < areas.size();) {
+    if (Touch(areas[i], r)) {
+      r = RECT{std::min(r.left, areas[i].left), std::min(r.top, areas[i].top), std::max(r.right, areas[i].right),
+               std::max(r.bottom, areas[i].bottom)};
+      areas.erase(areas.begin() + long(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  areas.push_back(r);
 }
 
 // The title the navigation bar shows: the active window's; for a message box, or a pop-up
@@ -35,12 +119,12 @@ std::wstring NavigationTitle() {
   return w ? w->text : std::wstring();
 }
 
-void DrawNavigationBar(HDC dc) {
+void DrawNavigationBar(HDC dc, const std::wstring& title) {
   RECT bar{0, 0, kScreenWidth, kNavBarHeight};
   HBRUSH brush = CreateSolidBrush(kNavBarColor);
   FillRect(dc, &bar, brush);
   DeleteObject(brush);
-  DrawBarTitle(dc, NavigationTitle(), kNavTitleLeft, kScreenWidth - 2 * kNavTitleLeft, kNavBarHeight,
+  DrawBarTitle(dc, title, kNavTitleLeft, kScreenWidth - 2 * kNavTitleLeft, kNavBarHeight,
                RGB(255, 255, 255));
 }
 
@@ -56,17 +140,49 @@ Surface* ComposeScreen() {
     DestroySurface(g_screen);
     g_screen = nullptr;
   }
-  if (!g_screen) g_screen = CreateSurface(kScreenWidth, kScreenHeight, scale, false);
+  if (!g_screen) {
+    g_screen = CreateSurface(kScreenWidth, kScreenHeight, scale, false);
+    g_composeAll = true;
+  }
   if (!g_screen) return nullptr;
   RECT screen{0, 0, kScreenWidth, kScreenHeight};
-  HDC dc = CreateWindowDC(nullptr, g_screen, 0, 0, screen);
-  FillRect(dc, &screen, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  std::vector<Layer> layers;
   for (HWND top : TopLevelZOrder()) {
     Window* w = Find(top);
-    if (w && (w->style & WS_VISIBLE)) DrawTree(dc, w, screen);
+    if (w && (w->style & WS_VISIBLE)) CollectLayers(w, screen, layers);
   }
-  DrawNavigationBar(dc);
+  // A pixel can look different only where a layer changed place in the stack (added, gone,
+  // moved, resized, uncovered, another surface) or was drawn on.
+  std::vector<RECT> areas;
+  if (g_composeAll) AddArea(areas, screen);
+  for (size_t i = 0; i < std::max(layers.size(), g_layers.size()); ++i) {
+    bool now = i < layers.size(), before = i < g_layers.size();
+    if (now && before && layers[i] == g_layers[i]) continue;
+    if (now) AddArea(areas, layers[i].visible);
+    if (before) AddArea(areas, g_layers[i].visible);
+  }
+  for (const Layer& l : layers) {
+    RECT drawn;
+    if (!TakeDrawnArea(l.surface, &drawn)) continue;
+    RECT onScreen{drawn.left + l.rect.left, drawn.top + l.rect.top, drawn.right + l.rect.left, drawn.bottom + l.rect.top};
+    AddArea(areas, Intersect(onScreen, l.visible));
+  }
+  std::wstring title = NavigationTitle();
+  RECT bar{0, 0, kScreenWidth, kNavBarHeight};
+  bool barToDraw = title != g_barTitle;
+  for (const RECT& a : areas) barToDraw = barToDraw || !Empty(Intersect(a, bar));
+  if (areas.empty() && !barToDraw) return g_screen;
+
+  HDC dc = CreateWindowDC(nullptr, g_screen, 0, 0, screen);
+  for (const RECT& a : areas) {
+    RECT area = Intersect(a, screen);
+    if (!Empty(area)) ComposeArea(dc, layers, area, 0);
+  }
+  if (barToDraw) DrawNavigationBar(dc, title);
   DeleteDC(dc);
+  g_layers = std::move(layers);
+  g_barTitle = std::move(title);
+  g_composeAll = false;
   return g_screen;
 }
 

@@ -105,6 +105,12 @@ void PaintScrollBar(HDC dc, const RECT& bar, const SCROLLINFO& si, bool enabled)
   }
 }
 
+RECT ScrollBarThumbRect(const RECT& bar, const SCROLLINFO& si) {
+  BarGeometry g = Measure(bar, si, si.nPos);
+  if (g.thumbLen <= 0) return RECT{0, 0, 0, 0};
+  return RECT{bar.left, g.thumbTop, bar.right, g.thumbTop + g.thumbLen};
+}
+
 bool ScrollBarHitTest(const RECT& bar, const SCROLLINFO& si, POINT pt, int* code, int* thumbPos) {
   if (pt.x < bar.left || pt.x >= bar.right || pt.y < bar.top || pt.y >= bar.bottom) return false;
   BarGeometry g = Measure(bar, si, si.nPos);

@@ -1,6 +1,7 @@
 // Drawing the platform's own controls need beyond the application's GDI calls: bitmaps with an
 // alpha channel (image lists), their pixels, blending them onto a DC, smooth-edged polygons
 // (scroll bar arrows) and clearing a window to transparent (a transparent toolbar).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
@@ -111,6 +112,18 @@ BOOL FillSmoothPolygon(HDC hdc, const PointF* points, int count, COLORREF color)
   Dc* dc = BeginDraw(hdc);
   if (!dc || !points || count < 3) return FALSE;
   cairo_t* cr = dc->cr;
+  // A polygon wholly outside the clip (a part of a control not being painted) draws nothing.
+  double left = points[0].x, top = points[0].y, right = left, bottom = top;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x), right = std::max(right, points[i].x);
+    top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+  }
+  double cl, ct, cr_, cb;
+  cairo_clip_extents(cr, &cl, &ct, &cr_, &cb);
+  if (right <= cl || left >= cr_ || bottom <= ct || top >= cb) {
+    EndDraw(dc);
+    return TRUE;
+  }
   SetSourceColor(cr, color);
   cairo_move_to(cr, points[0].x, points[0].y);
   for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
@@ -126,6 +139,7 @@ BOOL ClearToTransparent(HDC hdc) {
   cairo_save(dc->cr);
   cairo_set_operator(dc->cr, CAIRO_OPERATOR_CLEAR);
   cairo_paint(dc->cr);
+  NoteTransparent(cairo_get_target(dc->cr));
   cairo_restore(dc->cr);
   EndDraw(dc);
   return TRUE;

@@ -40,7 +40,11 @@ Dc::~Dc() {
 Dc* BeginDraw(HDC hdc, const OpaqueCover* cover) {
   Dc* dc = LookupDc(hdc);
   if (!dc || !dc->cr) return nullptr;
-  if (dc->dcKind == DcKind::Window) SettleForDrawing(dc, cover);
+  if (dc->dcKind == DcKind::Window) {
+    SettleForDrawing(dc, cover);
+    // Nothing a DC draws reaches outside the clip it was made with.
+    NoteDrawn(cairo_get_target(dc->cr), dc->clip);
+  }
   if (dc->dcKind == DcKind::Memory) {
     Bitmap* bm = LookupBitmap(dc->bitmap);
     if (bm && bm->IsDib()) SyncedSurface(bm);
@@ -67,6 +71,7 @@ HDC CreateWindowDC(HWND hwnd, Surface* surface, int originX, int originY, const 
   dc->cr = cairo_create(surface ? CairoSurface(surface) : ScreenScratch());
   cairo_rectangle(dc->cr, clipRect.left, clipRect.top, clipRect.right - clipRect.left, clipRect.bottom - clipRect.top);
   cairo_clip(dc->cr);
+  dc->clip = clipRect;
   cairo_translate(dc->cr, originX, originY);
   SelectDefaults(dc.get());
   return static_cast<HDC>(AddObject(std::move(dc)));

@@ -93,6 +93,7 @@ struct Dc : Object {
   COLORREF bkColor = RGB(255, 255, 255);
   int bkMode = OPAQUE;
   POINT pos{0, 0};
+  RECT clip{0, 0, 0, 0};  // window and screen DCs: the clip they were made with, surface units
 };
 
 // Table access. Lookup returns null for a null, unknown, freed or wrongly typed handle; an object
@@ -143,8 +144,13 @@ struct OpaqueCover {
   bool frame;  // only the rectangle's one-pixel edge
 };
 void SettleSurface(cairo_surface_t* s);
-// Settles the surface a DC draws on, or takes cover as what settles it (see above).
+// Adds r (the surface's units) to what was drawn on a surface made by CreateSurface.
+void NoteDrawn(cairo_surface_t* s, const RECT& r);
+// Settles the surface a DC draws on, or takes cover as what settles it (see above); an opaque
+// cover also counts towards the surface's opaque rectangle.
 void SettleForDrawing(Dc* dc, const OpaqueCover* cover);
+// The surface may have transparent pixels anywhere now (it was cleared to transparent).
+void NoteTransparent(cairo_surface_t* s);
 
 // A device context for drawing: null for a bad handle. Finish after drawing writes a DIB
 // section's pixels back. cover: the first thing the caller draws is that opaque fill.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/gdi.h"
 
@@ -14,6 +15,24 @@ namespace {
 
 const cairo_user_data_key_t kOwnPixels = {};
 const cairo_user_data_key_t kUnsettled = {};
+const cairo_user_data_key_t kDrawn = {};
+
+// What the composer asks of a window surface, in the surface's units: the part drawn since it
+// last took it (empty when nothing was), and a rectangle every pixel of which is opaque.
+struct Drawn {
+  RECT area;
+  RECT opaque;
+};
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool Inside(const RECT& in, const RECT& out) {
+  return in.left >= out.left && in.top >= out.top && in.right <= out.right && in.bottom <= out.bottom;
+}
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+Drawn* DrawnOf(cairo_surface_t* s) { return s ? static_cast<Drawn*>(cairo_surface_get_user_data(s, &kDrawn)) : nullptr; }
 
 // The area of a window surface still to clear, in the surface's units (device pixels).
 struct Unsettled {
@@ -64,12 +83,9 @@ cairo_surface_t* UnsettledSurface(int width, int height, int scale) {
   return s;
 }
 
-// Whether an opaque fill of cover, drawn through the DC's context, paints every pixel of the area
-// still to clear (a fill) or its edge (a frame, which then leaves the inside owed). The context
-// must only move its origin by whole pixels and clip to one rectangle.
-bool Covers(cairo_t* cr, const OpaqueCover& cover, Unsettled* u) {
-  const RECT& r = cover.rect;
-  if (r.right <= r.left || r.bottom <= r.top) return false;
+// The rectangle r (DC coordinates) in the surface's units, and the whole pixels inside the DC's
+// clip; false unless the context only moves its origin by whole pixels and clips to one rectangle.
+bool InSurfaceUnits(cairo_t* cr, const RECT& r, RECT* fill, RECT* clip) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
@@ -80,25 +96,66 @@ bool Covers(cairo_t* cr, const OpaqueCover& cover, Unsettled* u) {
   cairo_rectangle_list_destroy(clips);
   if (!single) return false;
   int dx = int(m.x0), dy = int(m.y0);
-  // The clip and the fill in surface units; the painted pixels are where both are.
-  double cl = c.x + dx, ct = c.y + dy, cr_ = c.x + c.width + dx, cb = c.y + c.height + dy;
-  RECT fill{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  *clip = RECT{LONG(std::ceil(c.x + dx)), LONG(std::ceil(c.y + dy)), LONG(std::floor(c.x + c.width + dx)),
+               LONG(std::floor(c.y + c.height + dy))};
+  *fill = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  return true;
+}
+
+// Whether an opaque fill of cover (fill and clip in the surface's units) paints every pixel of
+// the area still to clear (a fill) or its edge (a frame, which then leaves the inside owed).
+bool Covers(const OpaqueCover& cover, const RECT& fill, const RECT& clip, Unsettled* u) {
   RECT& a = u->area;
   if (cover.frame) {
     // The whole edge must be painted, and be the edge of what is owed.
-    if (fill.left != a.left || fill.top != a.top || fill.right != a.right || fill.bottom != a.bottom) return false;
-    if (cl > fill.left || ct > fill.top || cr_ < fill.right || cb < fill.bottom) return false;
+    if (!SameRect(fill, a) || !Inside(fill, clip)) return false;
     a = RECT{a.left + 1, a.top + 1, a.right - 1, a.bottom - 1};
     return true;
   }
-  double pl = std::max<double>(fill.left, cl), pt = std::max<double>(fill.top, ct);
-  double pr = std::min<double>(fill.right, cr_), pb = std::min<double>(fill.bottom, cb);
-  if (pl > a.left || pt > a.top || pr < a.right || pb < a.bottom) return false;
+  RECT painted{std::max(fill.left, clip.left), std::max(fill.top, clip.top), std::min(fill.right, clip.right),
+               std::min(fill.bottom, clip.bottom)};
+  if (!Inside(a, painted)) return false;
   a = RECT{0, 0, 0, 0};
   return true;
 }
 
+// Adds the pixels an opaque fill or frame paints to the surface's opaque rectangle where the two
+// make one rectangle; otherwise the larger of them is kept.
+void NoteOpaque(cairo_surface_t* s, const OpaqueCover& cover, const RECT& fill, const RECT& clip) {
+  Drawn* d = DrawnOf(s);
+  if (!d) return;
+  RECT& o = d->opaque;
+  if (cover.frame) {
+    // A frame round the opaque rectangle makes the framed rectangle opaque.
+    if (Inside(fill, clip) && SameRect(o, RECT{fill.left + 1, fill.top + 1, fill.right - 1, fill.bottom - 1})) o = fill;
+    return;
+  }
+  RECT p{std::max(fill.left, clip.left), std::max(fill.top, clip.top), std::min(fill.right, clip.right),
+         std::min(fill.bottom, clip.bottom)};
+  if (IsEmpty(p) || Inside(p, o)) return;
+  bool rowJoin = p.top == o.top && p.bottom == o.bottom && p.left <= o.right && o.left <= p.right;
+  bool columnJoin = p.left == o.left && p.right == o.right && p.top <= o.bottom && o.top <= p.bottom;
+  if (IsEmpty(o) || Inside(o, p)) {
+    o = p;
+  } else if (rowJoin || columnJoin) {
+    o = RECT{std::min(o.left, p.left), std::min(o.top, p.top), std::max(o.right, p.right), std::max(o.bottom, p.bottom)};
+  } else if ((long long)(p.right - p.left) * (p.bottom - p.top) > (long long)(o.right - o.left) * (o.bottom - o.top)) {
+    o = p;
+  }
+}
+
 }  // namespace
+
+void NoteDrawn(cairo_surface_t* s, const RECT& r) {
+  Drawn* d = DrawnOf(s);
+  if (!d || r.right <= r.left || r.bottom <= r.top) return;
+  RECT& a = d->area;
+  if (a.right <= a.left || a.bottom <= a.top) {
+    a = r;
+    return;
+  }
+  a = RECT{std::min(a.left, r.left), std::min(a.top, r.top), std::max(a.right, r.right), std::max(a.bottom, r.bottom)};
+}
 
 void SettleSurface(cairo_surface_t* s) {
   Unsettled* u = UnsettledOf(s);
@@ -119,13 +176,20 @@ void SettleSurface(cairo_surface_t* s) {
 
 void SettleForDrawing(Dc* dc, const OpaqueCover* cover) {
   cairo_surface_t* s = cairo_get_target(dc->cr);
-  Unsettled* u = UnsettledOf(s);
-  if (!u) return;
-  if (cover && Covers(dc->cr, *cover, u)) {
-    if (u->area.right <= u->area.left || u->area.bottom <= u->area.top) Forget(s);
-    return;
+  RECT fill, clip;
+  bool known = cover && !IsEmpty(cover->rect) && InSurfaceUnits(dc->cr, cover->rect, &fill, &clip);
+  if (Unsettled* u = UnsettledOf(s)) {
+    if (known && Covers(*cover, fill, clip, u)) {
+      if (IsEmpty(u->area)) Forget(s);
+    } else {
+      SettleSurface(s);
+    }
   }
-  SettleSurface(s);
+  if (known) NoteOpaque(s, *cover, fill, clip);
+}
+
+void NoteTransparent(cairo_surface_t* s) {
+  if (Drawn* d = DrawnOf(s)) d->opaque = RECT{0, 0, 0, 0};
 }
 
 }  // namespace qx::gdi
@@ -142,7 +206,29 @@ Surface* CreateSurface(int width, int height, int scale, bool alpha) {
     return nullptr;
   }
   cairo_surface_set_device_scale(s, scale, scale);
+  // A new surface counts as drawn all over: whatever showed where it shows is gone.
+  auto* drawn = new Drawn{RECT{0, 0, width, height}, RECT{0, 0, 0, 0}};
+  if (cairo_surface_set_user_data(s, &kDrawn, drawn, [](void* d) { delete static_cast<Drawn*>(d); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    delete drawn;
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
   return AsSurface(s);
+}
+
+bool SurfaceOpaqueArea(Surface* surface, RECT* area) {
+  Drawn* d = DrawnOf(CairoSurface(surface));
+  if (!d || IsEmpty(d->opaque)) return false;
+  *area = d->opaque;
+  return true;
+}
+
+bool TakeDrawnArea(Surface* surface, RECT* area) {
+  Drawn* d = DrawnOf(CairoSurface(surface));
+  if (!d || d->area.right <= d->area.left || d->area.bottom <= d->area.top) return false;
+  *area = std::exchange(d->area, RECT{0, 0, 0, 0});
+  return true;
 }
 
 Surface* ShareSurface(Surface* surface) {
@@ -175,7 +261,7 @@ bool GetSurfacePixels(Surface* surface, BitmapPixels* out) {
   return true;
 }
 
-void DrawSurface(HDC hdc, Surface* source, int x, int y, const RECT& clip) {
+void DrawSurface(HDC hdc, Surface* source, int x, int y, const RECT& clip, bool opaque) {
   Dc* dc = BeginDraw(hdc);
   if (!dc || !source) return;
   SettleSurface(CairoSurface(source));
@@ -183,6 +269,8 @@ void DrawSurface(HDC hdc, Surface* source, int x, int y, const RECT& clip) {
   cairo_save(cr);
   cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
   cairo_clip(cr);
+  // Over opaque pixels, drawing over and copying give the same pixels; a copy is cheaper.
+  if (opaque) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, CairoSurface(source), x, y);
   cairo_paint(cr);
   cairo_restore(cr);

@@ -519,9 +519,18 @@ void AddUnderlines(PangoLayout* layout, const ShownText& text) {
 // itself out anew when used.
 enum class LayoutMode { Lines, WordWrap, Ellipsis, OneParagraph };
 
+// Whether pango would take part of the text as the start of a new paragraph or line.
+bool HasBreak(const std::string& utf8) {
+  return utf8.find_first_of("\n\r") != std::string::npos || utf8.find("\xE2\x80\xA8") != std::string::npos ||
+         utf8.find("\xE2\x80\xA9") != std::string::npos || utf8.find("\xC2\x85") != std::string::npos;
+}
+
 class LayoutCache {
  public:
   PangoLayout* Get(cairo_t* cr, HFONT font, const ShownText& text, LayoutMode mode, int width) {
+    // Text without a break lays out the same as one paragraph or as lines: measuring it and
+    // drawing it share one layout.
+    if (mode == LayoutMode::OneParagraph && !HasBreak(text.utf8)) mode = LayoutMode::Lines;
     Font* f = LookupFont(font);
     std::string key;
     key.reserve(text.utf8.size() + 48);
@@ -574,6 +583,19 @@ class LayoutCache {
 PangoLayout* TextLayout(cairo_t* cr, HFONT font, const ShownText& text, LayoutMode mode, int width = 0) {
   static auto* cache = new LayoutCache;
   return cache->Get(cr, font, text, mode, width);
+}
+
+// Text cut with an ellipsis at width pixels: where every line fits, the text as it is (which
+// measuring it may have laid out already), as the ellipsis then changes nothing.
+PangoLayout* EllipsisLayout(cairo_t* cr, HFONT font, const ShownText& text, int width) {
+  PangoLayout* whole = TextLayout(cr, font, text, LayoutMode::Lines);
+  bool fits = true;
+  for (GSList* l = pango_layout_get_lines_readonly(whole); l && fits; l = l->next) {
+    PangoRectangle logical;
+    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), nullptr, &logical);
+    fits = logical.width <= width * PANGO_SCALE;
+  }
+  return fits ? whole : TextLayout(cr, font, text, LayoutMode::Ellipsis, width);
 }
 
 ShownText Plain(LPCWSTR text, size_t count) { return ShownText{ToUtf8(text, count), {}}; }
@@ -647,7 +669,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format) {
   bool single = format & DT_SINGLELINE;
   PangoLayout* layout;
   if ((format & DT_WORDBREAK) && !single) layout = TextLayout(cr, dc->font, shown, LayoutMode::WordWrap, rcWidth);
-  else if (format & DT_END_ELLIPSIS) layout = TextLayout(cr, dc->font, shown, LayoutMode::Ellipsis, rcWidth);
+  else if (format & DT_END_ELLIPSIS) layout = EllipsisLayout(cr, dc->font, shown, rcWidth);
   else layout = TextLayout(cr, dc->font, shown, LayoutMode::Lines);
   int maxWidth = 0;
   std::vector<LineBox> lines = Lines(layout, &maxWidth);

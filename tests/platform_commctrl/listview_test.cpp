@@ -252,6 +252,48 @@ TEST(ListView, StatesTextsAndMeasures) {
   EXPECT_EQ(l.Next(LVNI_FOCUSED), -1);
 }
 
+// Changes of state, text and focus paint only the rows they change: the list must look as the
+// whole list painted again does after each.
+TEST(ListView, RowsPaintedAgainLookAsTheWholeListPaintedAgain) {
+  LookupList l(20);
+  HWND other = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE, 0, 250, 20, 20, l.parent, (HMENU)1001,
+                               nullptr, nullptr);
+  auto step = [&](const char* what, auto change) {
+    change();
+    QxPump();
+    std::vector<uint32_t> changed = QxScreenPixels();
+    InvalidateRect(l.list, nullptr, TRUE);
+    QxPump();
+    EXPECT_EQ(QxScreenPixels(), changed) << what;
+  };
+  step("a row selected", [&] { l.Select(3); });
+  step("another row selected", [&] { l.Select(7); });
+  step("the focus gone", [&] { SetFocus(other); });
+  step("the focus back", [&] { SetFocus(l.list); });
+  step("a row's text", [&] {
+    LVITEMW sub{};
+    sub.iSubItem = 1;
+    sub.pszText = const_cast<LPWSTR>(L">>");
+    SendMessageW(l.list, LVM_SETITEMTEXTW, 5, (LPARAM)&sub);
+  });
+  step("a row inserted", [&] {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = 2;
+    item.pszText = const_cast<LPWSTR>(L"Inserted");
+    SendMessageW(l.list, LVM_INSERTITEMW, 0, (LPARAM)&item);
+  });
+  step("a tap on a row", [&] {
+    ASSERT_TRUE(QxCommand("tap 40 " + std::to_string(RowCenterY(9))));
+  });
+  step("the page refilled", [&] { l.Fill(15, L"Other"); });
+  step("every row unselected", [&] {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    SendMessageW(l.list, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&item);
+  });
+}
+
 TEST(ListView, DumpShowsRowsSelectionColumnsAndGeometry) {
   LookupList l(3);
   LVITEMW set{};

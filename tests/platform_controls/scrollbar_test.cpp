@@ -111,6 +111,32 @@ TEST_F(ScrollBarTest, InformationStaysInRange) {
   EXPECT_TRUE(TakeScrolls().empty());
 }
 
+// A move of the thumb paints only where it was and where it is: the bar must look as a bar
+// painted whole does, at every step (both ends, back, a page, a change of range).
+TEST_F(ScrollBarTest, AMovedThumbLooksAsTheWholeBarPaintedAgain) {
+  HWND bar = MakeBar();
+  auto step = [&](const char* what, auto change) {
+    change();
+    QxPump();
+    std::vector<uint32_t> moved = QxScreenPixels();
+    InvalidateRect(bar, nullptr, FALSE);
+    QxPump();
+    EXPECT_EQ(QxScreenPixels(), moved) << what;
+  };
+  step("to the end", [&] { SetPos(bar, 4711); });
+  step("to the start", [&] { SetPos(bar, 1); });
+  step("a page down", [&] { SetPos(bar, 12); });
+  step("the same place", [&] { SetPos(bar, 12); });
+  step("a smaller range", [&] {
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_POS, 1, 30, 0, 20, 0};
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  });
+  step("nothing to scroll", [&] {
+    SCROLLINFO si{sizeof(si), SIF_RANGE, 1, 5, 0, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  });
+}
+
 TEST(ScrollBarGeometry, HitTestOfEveryPart) {
   RECT bar{100, 50, 113, 250};
   SCROLLINFO si{sizeof(si), SIF_ALL, 0, 99, 10, 45, 0};

@@ -126,6 +126,72 @@ TEST_F(CoreTest, ScreenIsComposedFromWindowSurfacesWithChildrenClipped) {
   EXPECT_EQ(PixelAt(20, 210), 0xFF0000u);
 }
 
+// Fills a rectangle of a window's client area through a DC of its own, outside any paint.
+void FillOutsidePaint(HWND hwnd, RECT r, COLORREF color) {
+  HDC dc = GetDC(hwnd);
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+  ReleaseDC(hwnd, dc);
+}
+
+// The screen is composed again only where something changed since the last time; every kind of
+// change must still show at once, and nothing that went may stay behind.
+TEST_F(CoreTest, AScreenComposedAgainShowsEveryChangeAndNothingThatWent) {
+  constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0);
+  struct Probe {
+    int x, y;  // device screen
+    COLORREF want;
+  };
+  struct Case {
+    const char* name;
+    // Changes the windows made by the case (the red back, a blue child at 20,20 of its client
+    // (device 20,46) 60 × 40, a green child overlapping it at 60,40 60 × 40).
+    void (*change)(HWND back, HWND blue, HWND green);
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"a child moved", [](HWND, HWND blue, HWND) { MoveWindow(blue, 140, 150, 60, 40, TRUE); },
+       {{30, 56, kRed}, {150, 206, kBlue}}},
+      {"a child hidden", [](HWND, HWND blue, HWND) { ShowWindow(blue, SW_HIDE); }, {{30, 56, kRed}, {70, 76, kGreen}}},
+      {"a child destroyed", [](HWND, HWND, HWND green) { DestroyWindow(green); },
+       {{70, 76, kBlue}, {110, 96, kRed}}},
+      {"a child made smaller", [](HWND, HWND blue, HWND) { MoveWindow(blue, 20, 20, 10, 10, TRUE); },
+       {{25, 51, kBlue}, {40, 70, kRed}}},
+      {"the lower child raised", [](HWND, HWND blue, HWND) { SetWindowPos(blue, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+       {{70, 76, kBlue}, {110, 96, kGreen}}},
+      {"a child drawn on outside its paint", [](HWND, HWND blue, HWND) { FillOutsidePaint(blue, {0, 0, 10, 10}, kGreen); },
+       {{25, 51, kGreen}, {35, 61, kBlue}}},
+      {"an opaque child cleared to transparent",
+       [](HWND, HWND blue, HWND) {
+         HDC dc = GetDC(blue);
+         qx::ClearToTransparent(dc);
+         ReleaseDC(blue, dc);
+       },
+       {{30, 56, kRed}, {70, 76, kGreen}}},
+      {"the parent painted anew beneath its children",
+       [](HWND back, HWND, HWND) { FillOutsidePaint(back, {0, 0, 240, 294}, kGreen); },
+       {{5, 30, kGreen}, {30, 56, kBlue}, {130, 90, kGreen}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND back = Filled(nullptr, kRed, 0, 26, 240, 294);
+    HWND blue = Filled(back, kBlue, 20, 20, 60, 40);
+    HWND green = Filled(back, kGreen, 60, 40, 60, 40);
+    ASSERT_TRUE(back && blue && green);
+    qx::PumpPending();
+    // Composed twice: the second time with nothing changed.
+    ASSERT_EQ(QxScreenPixel(30, 56), kBlue);
+    ASSERT_EQ(QxScreenPixel(70, 76), kGreen);
+    ASSERT_EQ(QxScreenPixel(130, 150), kRed);
+    c.change(back, blue, green);
+    qx::PumpPending();
+    for (const Probe& p : c.probes) EXPECT_EQ(QxScreenPixel(p.x, p.y), p.want) << p.x << "," << p.y;
+    DestroyWindow(back);
+    qx::PumpPending();
+    EXPECT_EQ(QxScreenPixel(30, 56), RGB(255, 255, 255)) << "nothing left of the windows";
+  }
+}
+
 // A new window's pixels are its own only where it paints: wherever it does not, what lies below
 // shows, whatever its first paint begins with and at any screen scale.
 TEST_F(CoreTest, ANewWindowShowsWhatLiesBelowWhereverItDoesNotPaint) {
