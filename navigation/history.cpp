@@ -16,6 +16,10 @@ constexpr size_t kLaterNameMax = 100;
 std::string Entry(int testNo, const std::string& name, size_t nameMax) {
   return std::to_string(testNo) + "@" + name.substr(0, nameMax) + ";";
 }
+
+// A replacement of the history that could not be made leaves the file as it was: the History
+// button follows the file as it is.
+void HistoryNotReplaced() { SetToolbarButton(kCmdHistory, StateFileSize(kHistoryFile) > 0); }
 }  // namespace
 
 std::string HistoryWithTest(const std::string& file, int testNo, const std::string& name) {
@@ -45,6 +49,6 @@ void AddToHistory(int testNo, const wchar_t* name) {
   std::string narrow = WideToCodePageString(name);
   std::string updated = HistoryWithTest(file, testNo, narrow);
   // Written once the frame is shown: the test moving to the front is no part of what the user sees.
-  if (!ReplaceStateFileWhenIdle(kHistoryFile, updated, true)) return;
+  if (!ReplaceStateFileWhenIdle(kHistoryFile, updated, true, HistoryNotReplaced)) return;
   if (file.empty()) SetToolbarButton(kCmdHistory, true);
 }

@@ -33,6 +33,7 @@ struct PendingReplacement {
   std::string path;
   std::string text;
   bool mustExist;
+  void (*failed)();  // told when the replacement cannot be made; may be null
 };
 std::vector<PendingReplacement>& Pending() {
   static auto* pending = new std::vector<PendingReplacement>;
@@ -50,7 +51,7 @@ void WritePendingPath(const std::string& path) {
   if (it == Pending().end()) return;
   PendingReplacement p = std::move(*it);
   Pending().erase(it);
-  ReplacePath(p.path, p.text, p.mustExist);
+  if (!ReplacePath(p.path, p.text, p.mustExist) && p.failed) p.failed();
 }
 
 // Writes a file's waiting replacement now, should it have one: every use of a file by name
@@ -261,24 +262,29 @@ bool ReplacePath(const std::string& path, std::string_view text, bool mustExist)
 }
 }  // namespace
 
-bool ReplaceStateFileWhenIdle(const wchar_t* name, std::string_view text, bool mustExist) {
+bool ReplaceStateFileWhenIdle(const wchar_t* name, std::string_view text, bool mustExist, void (*failed)()) {
   if (EditOf(name)) return ReplaceStateFile(name, text, mustExist);
   std::string path = StateFilePath(name);
   if (path.empty()) return false;
   auto it = PendingFor(path);
   if (it != Pending().end()) {
     it->text.assign(text);  // the file exists as far as the waiting replacement is concerned
+    if (failed) it->failed = failed;  // else whoever asked first is still told
   } else {
     struct stat st;
     if (mustExist && (Fails(StateFileStep::Open, path) || stat(path.c_str(), &st) != 0)) return false;
-    Pending().push_back({path, std::string(text), mustExist});
+    Pending().push_back({path, std::string(text), mustExist, failed});
   }
   QxRunWhenIdle(FlushStateFiles);
   return true;
 }
 
-void FlushStateFiles() {
+void MakeWaitingReplacements() {
   while (!Pending().empty()) WritePendingPath(Pending().front().path);
+}
+
+void FlushStateFiles() {
+  MakeWaitingReplacements();
   std::vector<std::string> paths;
   paths.swap(Unflushed());
   std::vector<std::string> folders;

@@ -45,13 +45,21 @@ bool ReplaceStateFile(const wchar_t* name, std::string_view text, bool mustExist
 // file makes the file system write the new one out at once. Until then the old contents stay in
 // the file, which a killed program leaves as it was; any use of the file by name first makes the
 // replacement, so everything reads the new contents; a later replacement supersedes it. With
-// mustExist, a missing file is left missing and false is returned at once.
-bool ReplaceStateFileWhenIdle(const wchar_t* name, std::string_view text, bool mustExist);
+// mustExist, a missing file is left missing and false is returned at once. True says only that the
+// replacement waits: should it fail when it is made (the file gone, a write or rename refused),
+// `failed` is called then, for the caller to undo what it did on the strength of the new contents
+// (the file keeps the old ones).
+bool ReplaceStateFileWhenIdle(const wchar_t* name, std::string_view text, bool mustExist,
+                              void (*failed)() = nullptr);
 
 // Makes the replacements waiting for the program to be idle, then makes the files replaced or
 // cut since the last flush durable: each file and its folder synced
 // to disk. Asked for as idle work by every replacement and cut; callable directly.
 void FlushStateFiles();
+// Makes the replacements waiting for the program to be idle now, leaving their durability to the
+// flush: for code that is about to write the files by other means (a test's or fuzz target's
+// setup), which a waiting replacement would otherwise overwrite later.
+void MakeWaitingReplacements();
 // Files replaced or cut and not yet flushed, and replacements not yet made.
 size_t UnflushedStateFiles();
 // Groups the changes made to one state file while it lives into one step when it ends (an append

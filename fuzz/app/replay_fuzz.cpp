@@ -20,6 +20,7 @@
 #include "fuzz/harness.h"
 #include "shell/history_window.h"
 #include "navigation/replay.h"
+#include "navigation/statefile.h"
 #include "navigation/trail.h"
 #include "platform/htmlview.h"
 #include "platform/testing.h"
@@ -71,6 +72,9 @@ bool StartProgram() {
 }
 
 void WriteAll(const uint8_t* data, size_t size) {
+  // A history replacement the last input left waiting for the idle time (a pick in the History
+  // window) is made first: made later, it would overwrite the file written here.
+  MakeWaitingReplacements();
   std::string_view all(reinterpret_cast<const char*>(data), size);
   size_t at = 0;
   bool more = true;

@@ -22,6 +22,7 @@
 #include "monograph/document.h"
 #include "navigation/history.h"
 #include "navigation/sections.h"
+#include "navigation/statefile.h"
 #include "navigation/trail.h"
 #include "fuzz/harness.h"
 #include "platform/testing.h"
@@ -87,6 +88,9 @@ enum : unsigned {
 };
 
 void WriteAll(const Pieces& p, unsigned which = kAllFiles) {
+  // A history replacement an earlier step left waiting for the idle time is made first: made
+  // later, it would overwrite the file written here.
+  MakeWaitingReplacements();
   for (size_t i = 0; i < kFileCount; i++) {
     if (!(which & (1u << i))) continue;
     std::string path = TheFolder().Path(kFiles[i]);
