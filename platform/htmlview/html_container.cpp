@@ -159,8 +159,11 @@ class InheritedNotes {
   // Opens a parse; the outermost one starts a new epoch.
   static void Enter() {
     if (depth_++ == 0) {
-      epoch_++;
       count_ = 0;
+      if (++epoch_ == 0) {  // the epochs went round: no slot may look current
+        slots_.assign(slots_.size(), Slot());
+        epoch_ = 1;
+      }
     }
   }
   static void Leave() { depth_--; }
@@ -173,37 +176,44 @@ class InheritedNotes {
     for (size_t i = Hash(element, name) & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
       if (s.epoch != epoch_) return false;
-      if (s.element == element && !strcmp(s.name, name)) {
+      if (s.element == element && s.key == name && !strcmp(s.name, name)) {
         *value = s.value;
         return true;
       }
     }
   }
   static void Note(const void* element, const char* name, const char* value) {
-    if (strlen(name) >= sizeof(Slot::name)) return;
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    size_t mask = slots_.size() - 1;
-    size_t i = Hash(element, name) & mask;
-    while (slots_[i].epoch == epoch_) i = (i + 1) & mask;
-    Slot& s = slots_[i];
+    Slot s;
+    if (strlen(name) >= sizeof(s.name)) return;
     s.epoch = epoch_;
     s.element = element;
+    s.key = name;
     strcpy(s.name, name);
     s.value = value;
-    count_++;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    Insert(s);
   }
 
  private:
+  // A note is found by the element and the name's address (the engine names properties with
+  // constants); the name's text, kept too, makes sure the address still names the same property.
   struct Slot {
     unsigned epoch = 0;  // 0: never used
     const void* element = nullptr;
+    const char* key = nullptr;
     char name[40] = {};
     const char* value = nullptr;
   };
   static size_t Hash(const void* element, const char* name) {
-    size_t h = reinterpret_cast<uintptr_t>(element) * 0x9E3779B97F4A7C15ull;
-    for (const char* p = name; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001B3ull;
-    return h ^ (h >> 29);
+    size_t h = (reinterpret_cast<uintptr_t>(element) ^ (reinterpret_cast<uintptr_t>(name) << 17)) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 31);
+  }
+  static void Insert(const Slot& s) {
+    size_t mask = slots_.size() - 1;
+    size_t i = Hash(s.element, s.key) & mask;
+    while (slots_[i].epoch == epoch_) i = (i + 1) & mask;
+    slots_[i] = s;
+    count_++;
   }
   static void Grow() {
     std::vector<Slot> old;
@@ -211,7 +221,7 @@ class InheritedNotes {
     slots_.resize(std::max<size_t>(1024, old.size() * 2));
     count_ = 0;
     for (const Slot& s : old)
-      if (s.epoch == epoch_) Note(s.element, s.name, s.value);
+      if (s.epoch == epoch_) Insert(s);
   }
   static inline std::vector<Slot> slots_;
   static inline unsigned epoch_ = 0;
@@ -255,6 +265,18 @@ class Element : public Base {
     return value ? value : def;
   }
 
+  // A paint walks the whole document in each of its passes, whatever part it paints. A box laid
+  // out as a block (a paragraph, a list item, a table, a cell, a glued word) holds what its
+  // children draw: pages bring no floats, no absolute positions and no fixed heights that content
+  // could overflow, so the only things drawn outside it are subscripts and superscripts moved by
+  // a fraction of their line, which kPaintSlack covers. The children of a box that far from the
+  // painted area draw nothing there, and are not walked.
+  void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
+                     litehtml::draw_flag flag, int zindex) override {
+    if (clip && FarFrom(y, *clip)) return;
+    Base::draw_children(hdc, x, y, clip, flag, zindex);
+  }
+
   void parse_styles(bool is_reparse) override {
     InheritedNotes::Enter();
     Base::parse_styles(is_reparse);
@@ -263,6 +285,26 @@ class Element : public Base {
 
 
  protected:
+  static constexpr int kPaintSlack = 64;
+
+  // Whether the element's box, drawn with its parent's content at vertical offset y, lies more
+  // than kPaintSlack pixels above or below the area `clip` (false for boxes not laid out as a block).
+  bool FarFrom(int y, const litehtml::position& clip) const {
+    switch (this->get_display()) {
+      case litehtml::display_block:
+      case litehtml::display_list_item:
+      case litehtml::display_table:
+      case litehtml::display_table_cell:
+      case litehtml::display_inline_block:
+        break;
+      default:
+        return false;
+    }
+    int top = y + this->m_pos.y - this->m_padding.top - this->m_borders.top - kPaintSlack;
+    int bottom = y + this->m_pos.bottom() + this->m_padding.bottom + this->m_borders.bottom + kPaintSlack;
+    return bottom <= clip.top() || top >= clip.bottom();
+  }
+
   // The tag's default style while the element's style is still just that; null once a style
   // sheet's rule added to it (or when the tag has none).
   const litehtml::style* tagStyle_ = nullptr;
@@ -452,6 +494,15 @@ const UserAgentStyle& SplitUserAgentStyle() {
 }
 
 }  // namespace
+
+litehtml::context& EngineOwnContext() {
+  static litehtml::context* context = [] {
+    auto* c = new litehtml::context;
+    c->load_master_stylesheet(kUserAgentStyle);
+    return c;
+  }();
+  return *context;
+}
 
 litehtml::context& SharedContext() {
   static litehtml::context* context = [] {
@@ -669,6 +720,7 @@ void Container::get_client_rect(litehtml::position& client) const { client = lit
 std::shared_ptr<litehtml::element> Container::create_element(const litehtml::tchar_t* tag_name,
                                                              const litehtml::string_map&,
                                                              const std::shared_ptr<litehtml::document>& doc) {
+  if (engineElements) return nullptr;
   std::string_view tag = tag_name ? tag_name : "";
   // The tag's default style (see SplitUserAgentStyle), looked up by its name in lower case.
   char lower[16] = {};

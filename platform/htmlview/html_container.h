@@ -19,8 +19,12 @@ constexpr int kBodyMargin = 4;
 // Size in pixels of the HTML "medium" font size (font size 3); the other sizes scale from it.
 constexpr int kDefaultFontSize = 12;
 
-// The user-agent style sheet, parsed once for the whole process.
+// The user-agent style sheet, parsed once for the whole process (the rules of its tags are given
+// to elements as they are made; the context holds the others).
 litehtml::context& SharedContext();
+// The whole user-agent style sheet as the engine's own master sheet, for the engine alone (see
+// EngineAlone in html_page.h).
+litehtml::context& EngineOwnContext();
 
 class Container : public litehtml::document_container {
  public:
@@ -40,6 +44,8 @@ class Container : public litehtml::document_container {
   bool shrink = true;
   // On: the spaces between words are drawn as text too, so that a PDF holds them.
   bool drawSpaces = false;
+  // On: the document is built of the engine's own elements (the engine alone).
+  bool engineElements = false;
   cairo_t* painting = nullptr;      // the context of the paint in progress
   litehtml::position paintClip;     // and the area it paints; text outside it is skipped
   // When set, every line of text and every picture a paint draws adds its top and bottom here

@@ -466,4 +466,23 @@ const LinkBox* Page::LinkAt(int x, int y) const {
   return nullptr;
 }
 
+void EngineAlone(const std::string& markup, int viewWidth, int viewHeight, cairo_t* cr) {
+  Container container;
+  container.viewWidth = std::max(0, viewWidth);
+  container.viewHeight = std::max(0, viewHeight);
+  container.engineElements = true;
+  litehtml::document::ptr document =
+      litehtml::document::createFromString(markup.c_str(), &container, &EngineOwnContext());
+  document->render(container.viewWidth);
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  litehtml::position clip(0, 0, container.viewWidth, container.viewHeight);
+  container.painting = cr;
+  container.paintClip = clip;
+  document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+  container.EndPaint();
+  cairo_restore(cr);
+}
+
 }  // namespace qx::html

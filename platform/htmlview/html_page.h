@@ -80,4 +80,12 @@ class Page {
   std::unique_ptr<Impl> impl_;
 };
 
+// The layout engine alone on a page: the markup as it is (no words glued) parsed into the engine's
+// own elements with the whole user-agent style sheet as the engine's (none of the view's element
+// classes, kept styles or kept pages), laid out once for a view of that size, painted through the
+// same text drawing on white, and let go. What the engine's own work on the page costs, which
+// benchmarks measure as a floor. For markup the program made: the engine's elements take
+// attributes as they come.
+void EngineAlone(const std::string& markup, int viewWidth, int viewHeight, cairo_t* cr);
+
 }  // namespace qx::html

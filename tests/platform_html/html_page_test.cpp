@@ -222,3 +222,42 @@ TEST(HtmlPage, UserAgentRulesOfContextOutweighThoseOfTags) {
   ASSERT_EQ(flat.size(), 2u);
   EXPECT_EQ(marks[1][1] - marks[0][1], flat[1][1] - flat[0][1]);
 }
+
+// A paint draws only the part of the page in view, and leaves out the parts of the document far
+// from it: whatever the scroll position, the view shows exactly that part of the whole page
+// painted at once (superscripts and subscripts reaching past their paragraph, cells, list marks,
+// glued words among them).
+TEST(HtmlPage, AViewScrolledAnywhereShowsThatPartOfTheWholePage) {
+  std::string markup = "<html><body>";
+  for (int k = 0; k < 12; k++) {
+    markup += "<p>Paragraph " + std::to_string(k) + " of sample text, not for clinical use: CO<sub>2</sub> and m<sup>2</sup>";
+    markup += k % 3 ? "" : " <font size=7>big<sup>up</sup><sub>down</sub></font>";
+    markup += "</p>";
+    if (k % 4 == 1) markup += "<ul><li>one<li>two<ul><li>inner</ul></ul>";
+    if (k % 4 == 2)
+      markup += "<table border=1 cellpadding=2 cellspacing=0 width=\"100%\"><tr><th>a<th>b<tr><td>1<sup>9</sup>"
+                "<td>x<sub>y</sub></table>";
+  }
+  markup += "</body></html>";
+  qx::html::Page page;
+  page.Load(markup);
+  page.Layout(240, 100);
+  const Painting whole = Paint(markup, 240, page.Height());
+  ASSERT_GT(whole.height, 600);
+  const int viewHeight = 40;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 240, viewHeight);
+  int differing = 0;
+  for (int scroll = 0; scroll + viewHeight <= whole.height; scroll += 3) {
+    cairo_t* cr = cairo_create(s);
+    page.Paint(cr, scroll, 240, viewHeight);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    for (int y = 0; y < viewHeight; y++)
+      for (int x = 0; x < 240; x++)
+        if ((data[size_t(y) * cairo_image_surface_get_stride(s) / 4 + x] & kWhite) != (whole.At(x, scroll + y) & kWhite))
+          differing++;
+  }
+  cairo_surface_destroy(s);
+  EXPECT_EQ(differing, 0);
+}
