@@ -9,7 +9,9 @@ Every Google Benchmark program of BUILD_DIR/bin (bench_* and platform_core_bench
 Xvfb is installed, in a window. The report holds, for each benchmark, the min and median over the repetitions of
 its time (real and processor, in its own unit) and of each counter; where a benchmark measures a
 floor in the same run, its counters `ratio` (ours / floor, processor time) and `wall_ratio` are
-among them, and `floor_ratio` repeats the median ratio at the top level. Benchmarks are not part of
+among them, and `floor_ratio` repeats the median ratio at the top level; the medians of further
+floors' ratios (`page_ratio`, `engine_ratio`: the page alone, the layout engine alone on the same
+markup) are repeated in `other_floor_ratios`, by floor. Benchmarks are not part of
 the test suite: run this by hand, on a machine as quiet as you can get.
 """
 import argparse
@@ -44,6 +46,12 @@ def run_google_benchmark(binary, repetitions):
             entry[key] = {"min": min(values), "median": statistics.median(values)}
         if "ratio" in entry:
             entry["floor_ratio"] = entry["ratio"]["median"]
+        # Benchmarks with more than one floor (the page alone, the layout engine alone) report a
+        # ratio for each: NAME_ratio against NAME_floor.
+        others = {key[:-len("_ratio")]: entry[key]["median"] for key in entry
+                  if key.endswith("_ratio") and key != "wall_ratio" and isinstance(entry[key], dict)}
+        if others:
+            entry["other_floor_ratios"] = others
         figures[name] = entry
     return figures
 

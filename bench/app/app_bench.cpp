@@ -16,7 +16,11 @@
 //   20 KB. Floor: the records that tap reads (the Main Index entry, and the test record three
 //   times: for the test list, the history's name and the monograph). A second floor, the HTML
 //   view's page alone parsing, laying out and painting the same markup at the view's size, is
-//   reported as "page_floor_us" and "page_ratio".
+//   reported as "page_floor_us" and "page_ratio"; a third, the layout engine alone on the same
+//   markup (its own elements and the whole user-agent style sheet, one layout at the view's size,
+//   the paint, the document let go), as "engine_floor_us" and "engine_ratio". Home from that
+//   monograph to the composed lookup is timed too ("home_us"), and "open_home_us" is the tap and
+//   Home together.
 // - The body-system window opened by a tap on the More list's first row, to the composed screen.
 //   Floor: every system record (the drop-down list), the first system's record and its test rows.
 // - Another body system chosen by a tap on its row of the drop-down list. Floor: that system's
@@ -316,9 +320,19 @@ void BM_TapTestRowToMonograph(benchmark::State& state) {
   std::string markup;  // the page the view shows, for the second floor
   RECT view = {};
   cairo_surface_t* surface = nullptr;
-  double pageFloor = 0;
+  double pageFloor = 0, engineFloor = 0, home = 0;
+  int homes = 0;
   for (auto _ : state) {
+    // Home from the monograph the previous round opened, timed as it comes after the tap.
+    bool open = g_hwndMonograph != nullptr;
+    auto th = Stamp::Now();
     GoHomeNow();
+    ComposeFrame();
+    if (open) {
+      home += Since(th).cpu;
+      homes++;
+    }
+    IdleAfterFrame();
     if (!ShowEntryFirst(entry)) {
       state.SkipWithError("the test's entry is not the page's first row");
       break;
@@ -365,12 +379,24 @@ void BM_TapTestRowToMonograph(benchmark::State& state) {
       cairo_surface_flush(surface);
     }
     pageFloor += Since(t2).cpu;
+    // The third: the layout engine alone on the same markup.
+    auto t3 = Stamp::Now();
+    qx::html::EngineAlone(markup, view.right, view.bottom, cr);
+    cairo_surface_flush(surface);
+    engineFloor += Since(t3).cpu;
     cairo_destroy(cr);
   }
   tally.Report(state);
   if (state.iterations() && pageFloor > 0) {
-    state.counters["page_floor_us"] = pageFloor / double(state.iterations()) * 1e6;
+    double n = double(state.iterations());
+    state.counters["page_floor_us"] = pageFloor / n * 1e6;
     state.counters["page_ratio"] = tally.ours.cpu / pageFloor;
+    state.counters["engine_floor_us"] = engineFloor / n * 1e6;
+    state.counters["engine_ratio"] = engineFloor > 0 ? tally.ours.cpu / engineFloor : 0;
+  }
+  if (homes) {
+    state.counters["home_us"] = home / homes * 1e6;
+    state.counters["open_home_us"] = (tally.ours.cpu / double(state.iterations()) + home / homes) * 1e6;
   }
   if (surface) cairo_surface_destroy(surface);
   state.counters["section_bytes"] = double(content.bigSectionBytes);

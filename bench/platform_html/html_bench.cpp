@@ -1,8 +1,10 @@
 // Laying out and painting a page in a new HTML view (the page in one DTM_ADDTEXTW,
-// DTM_ENDOFSOURCE, the paint of the 240-pixel-wide view), against the floor of shaping the same
-// words with pango alone, each word once, in the same font. Both are timed (processor time of
-// the thread) in the same run, alternately, and reported with their ratio (counter "ratio"). Pages: about 20 KB of monograph
-// text, and the 60-row table page of the table viewer.
+// DTM_ENDOFSOURCE, the paint of the 240-pixel-wide view), against two floors measured in the same
+// run, alternately, in processor time of the thread: shaping the same words with pango alone, each
+// word once, in the same font (counters floor_ms and ratio), and the layout engine alone on the same
+// markup (qx::html::EngineAlone: parsed into the engine's own elements with the whole user-agent
+// style sheet, laid out once at the view's size, painted, let go; counters engine_ms and
+// engine_ratio). Pages: about 20 KB of monograph text, and the 60-row table page of the table viewer.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/htmlview.h"
+#include "platform/htmlview/html_page.h"
 #include "platform/gdi/surface.h"
 #include "platform/testing.h"
 #include "tests/platform_html/html_pages.h"
@@ -95,7 +98,13 @@ void Run(benchmark::State& state, const std::wstring& page) {
   };
   shapeWords();
 
-  double viewSeconds = 0, floorSeconds = 0;
+  const std::string markup = Utf8FromWide(page);
+  cairo_surface_t* engineSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 240, qx::kWorkHeight);
+  cairo_t* engineCr = cairo_create(engineSurface);
+  auto engineAlone = [&] { qx::html::EngineAlone(markup, 240, qx::kWorkHeight, engineCr); };
+  engineAlone();
+
+  double viewSeconds = 0, floorSeconds = 0, engineSeconds = 0;
   for (auto _ : state) {
     // A view keeps the pages it showed: a new one each time, so that every page is laid out anew
     // (the fonts and the widths of words they measured stay, as in the program).
@@ -103,13 +112,18 @@ void Run(benchmark::State& state, const std::wstring& page) {
     view = newView();
     double t = Seconds(show);
     floorSeconds += Seconds(shapeWords);
+    engineSeconds += Seconds(engineAlone);
     viewSeconds += t;
     state.SetIterationTime(t);
   }
   double n = static_cast<double>(state.iterations());
   state.counters["floor_ms"] = floorSeconds / n * 1e3;
   state.counters["ratio"] = floorSeconds > 0 ? viewSeconds / floorSeconds : 0;
+  state.counters["engine_ms"] = engineSeconds / n * 1e3;
+  state.counters["engine_ratio"] = engineSeconds > 0 ? viewSeconds / engineSeconds : 0;
   state.counters["words"] = double(words.size());
+  cairo_destroy(engineCr);
+  cairo_surface_destroy(engineSurface);
 
   g_object_unref(layout);
   DeleteObject(font);
