@@ -95,6 +95,13 @@ HWND NextWindowToPaint() {
 
 void PaintNonClient(Window* w) {
   if (!(w->style & WS_BORDER) && !HasVScroll(w)) return;
+  // A window off the screen gets its frame and bar with the paint that follows its showing:
+  // drawn now, they would make and fill a surface that the move or resize a window usually gets
+  // before it is shown would drop again.
+  if (!ReallyVisible(w)) {
+    InvalidateWhole(w, true);
+    return;
+  }
   Surface* surface = WindowSurface(w->handle);
   if (!surface) return;
   int width = w->rect.right - w->rect.left;

@@ -71,8 +71,20 @@ cairo_surface_t* UnsettledSurface(int width, int height, int scale) {
   unsigned char* pixels = cairo_image_surface_get_data(s);
   size_t size = size_t(cairo_image_surface_get_stride(s)) * size_t(height) * size_t(scale);
 #ifndef NDEBUG
-  // Opaque magenta: a pixel shown before being cleared or drawn stands out in every test.
-  for (size_t i = 0; i + 4 <= size; i += 4) pixels[i] = 0xFF, pixels[i + 1] = 0, pixels[i + 2] = 0xFF, pixels[i + 3] = 0xFF;
+  // Opaque magenta: a pixel shown before being cleared or drawn stands out in every test. One
+  // pixel is set, then what is filled is copied onto the rest, doubling: a loop per pixel cost
+  // the fuzz targets, whose every loop is instrumented, a tenth of their time.
+  static const unsigned char kMagenta[4] = {0xFF, 0, 0xFF, 0xFF};
+  if (size >= 4) {
+    memcpy(pixels, kMagenta, 4);
+    size_t filled = 4;
+    const size_t whole = size / 4 * 4;
+    while (filled < whole) {
+      size_t n = std::min(filled, whole - filled);
+      memcpy(pixels + filled, pixels, n);
+      filled += n;
+    }
+  }
 #endif
   auto* unsettled = new Unsettled{RECT{0, 0, width, height}};
   if (cairo_surface_set_user_data(s, &kUnsettled, unsettled, [](void* u) { delete static_cast<Unsettled*>(u); }) !=
