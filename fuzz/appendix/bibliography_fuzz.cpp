@@ -4,7 +4,10 @@
 // its letter cells tapped (byte 2 chooses which), paged through with the keys and closed. The
 // text it holds is the record's up to its first zero byte; nothing hangs on a long scroll.
 //
-// The parent window is made once; one input in eight is painted through the message loop.
+// The parent window is made once; one input in eight is painted through the message loop. The
+// record is cut at kMaxRecord bytes: the window's cost grows with the text it wraps, and every
+// letter cell, a text longer than the window and a recorded line past its end are met well
+// within it. The database is written with plain system calls.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,7 +16,7 @@
 #include "common/globals.h"
 #include "content/content_path.h"
 #include "content/error_boxes.h"
-#include "content_fixture.h"
+#include "content/pdb_image.h"
 #include "fuzz/harness.h"
 #include "navigation/trail.h"
 #include "platform/testing.h"
@@ -22,7 +25,7 @@
 namespace {
 using fuzz::Check;
 
-constexpr size_t kMaxRecord = 2048;
+constexpr size_t kMaxRecord = 509;  // with the three bytes before it, fuzz_bibliography.options (-max_len)
 std::string g_dir;
 
 void CleanUp() {
@@ -50,11 +53,13 @@ HWND Setup() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static HWND parent = Setup();
-  if (size < 3 || size - 3 > kMaxRecord) return 0;
+  if (size < 3) return 0;
+  if (size - 3 > kMaxRecord) size = kMaxRecord + 3;  // longer inputs (the suite's replay of old ones) are cut
   const int line = data[0] << 8 | data[1];
   const uint8_t cells = data[2];
   const std::string record(reinterpret_cast<const char*>(data + 3), size - 3);
-  WriteDatabase(g_dir, "QLXBiblio.pdb", {record});
+  const std::string image = PdbImage("QLXBiblio.pdb", {record});
+  fuzz::WriteFile(g_dir + "/QLXBiblio.pdb", image.data(), image.size());
 
   CurrentPlace.minor = line;
   HWND bib = OpenBibliography(parent, line);
