@@ -4,6 +4,8 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <list>
 #include <map>
 #include <unordered_map>
@@ -600,6 +602,137 @@ PangoLayout* EllipsisLayout(cairo_t* cr, HFONT font, const ShownText& text, int 
 
 ShownText Plain(LPCWSTR text, size_t count) { return ShownText{ToUtf8(text, count), {}}; }
 
+// A line of laid-out text drawn again is drawn from its coverage, kept from when it was drawn
+// before: the glyphs added up into one alpha mask, which is what drawing them composites
+// anyway, so one composite of the mask in the current colour gives the same pixels as drawing
+// the glyphs. The mask is made at the line's second drawing (text drawn once, as most rows of a
+// new page, costs nothing more), at the target's scale, and made again when the layout changed.
+// Lines it cannot stand for are drawn as they are: several runs (drawn one after another, not
+// added up), attributes (underlines are filled over the glyphs), glyphs the fonts lack (drawn as
+// boxes), a transformed context, or glyphs reaching past the margin it is drawn with.
+struct LineMask {
+  int draws = 0;
+  bool usable = true;
+  cairo_surface_t* mask = nullptr;
+  int dx = 0, dy = 0;  // the mask's top-left from the line's origin, device pixels
+};
+
+struct LineMasks {
+  guint serial = 0;
+  int scale = 0;
+  std::vector<LineMask> lines;
+  void Clear() {
+    for (LineMask& l : lines)
+      if (l.mask) cairo_surface_destroy(l.mask);
+    lines.clear();
+  }
+  ~LineMasks() { Clear(); }
+};
+
+constexpr const char* kLineMasksKey = "qlx-line-masks";
+
+bool MaskCanStandFor(cairo_t* cr, PangoLayout* layout, PangoLayoutLine* line) {
+  if (pango_layout_get_attributes(layout) || !line->runs || line->runs->next) return false;
+  auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
+  for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+    if (run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) && m.y0 == std::floor(m.y0);
+}
+
+// The line's coverage at a scale, cut to its drawn pixels; null when the glyphs reach the margin.
+cairo_surface_t* MakeLineMask(PangoLayoutLine* line, int scale, int* dx, int* dy) {
+  PangoRectangle ink, logical;
+  pango_layout_line_get_pixel_extents(line, &ink, &logical);
+  constexpr int kMargin = 4;
+  int left = std::min(ink.x, logical.x) - kMargin, top = std::min(ink.y, logical.y) - kMargin;
+  int width = std::max(ink.x + ink.width, logical.x + logical.width) + kMargin - left;
+  int height = std::max(ink.y + ink.height, logical.y + logical.height) + kMargin - top;
+  if (width <= 0 || height <= 0 || width > 4096 || height > 1024) return nullptr;
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, width * scale, height * scale);
+  cairo_surface_set_device_scale(scratch, scale, scale);
+  cairo_t* cr = cairo_create(scratch);
+  cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_move_to(cr, -left, -top);
+  pango_cairo_show_layout_line(cr, line);
+  cairo_destroy(cr);
+  cairo_surface_flush(scratch);
+  const unsigned char* data = cairo_image_surface_get_data(scratch);
+  int stride = cairo_image_surface_get_stride(scratch);
+  int w = width * scale, h = height * scale;
+  int x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (int y = 0; data && y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (data[size_t(y) * stride + x]) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+      }
+  cairo_surface_t* mask = nullptr;
+  bool atEdge = x0 == 0 || y0 == 0 || x1 == w || y1 == h;
+  if (x0 >= x1) {
+    mask = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);  // nothing drawn: an empty mask
+    x0 = y0 = 0;
+  } else if (!atEdge) {
+    mask = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+    unsigned char* out = cairo_image_surface_get_data(mask);
+    int outStride = cairo_image_surface_get_stride(mask);
+    for (int y = y0; out && y < y1; ++y) memcpy(out + size_t(y - y0) * outStride, data + size_t(y) * stride + x0, size_t(x1 - x0));
+    cairo_surface_mark_dirty(mask);
+  }
+  cairo_surface_destroy(scratch);
+  if (mask && cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mask);
+    mask = nullptr;
+  }
+  if (mask) cairo_surface_set_device_scale(mask, scale, scale);
+  *dx = left * scale + x0;
+  *dy = top * scale + y0;
+  return mask;
+}
+
+// Draws line `index` of layout with its origin (left end of the baseline) at x, baseline, in the
+// context's current source.
+void DrawLine(cairo_t* cr, PangoLayout* layout, size_t index, PangoLayoutLine* line, int x, int baseline) {
+  auto* masks = static_cast<LineMasks*>(g_object_get_data(G_OBJECT(layout), kLineMasksKey));
+  if (!masks) {
+    masks = new LineMasks;
+    g_object_set_data_full(G_OBJECT(layout), kLineMasksKey, masks, [](gpointer p) { delete static_cast<LineMasks*>(p); });
+  }
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+  int scale = int(sx);
+  guint serial = pango_layout_get_serial(layout);
+  if (masks->serial != serial || masks->scale != scale || sx != sy || double(scale) != sx) {
+    masks->Clear();
+    masks->serial = serial;
+    masks->scale = scale;
+  }
+  if (index >= 64 || scale < 1 || double(scale) != sx || sx != sy) {
+    cairo_move_to(cr, x, baseline);
+    pango_cairo_show_layout_line(cr, line);
+    return;
+  }
+  if (masks->lines.size() <= index) masks->lines.resize(index + 1);
+  LineMask& lm = masks->lines[index];
+  if (lm.usable && lm.draws++ > 0 && !lm.mask) {
+    lm.usable = MaskCanStandFor(cr, layout, line);
+    if (lm.usable) lm.mask = MakeLineMask(line, scale, &lm.dx, &lm.dy);
+    lm.usable = lm.mask != nullptr;
+  }
+  if (!lm.mask || !MaskCanStandFor(cr, layout, line)) {
+    cairo_move_to(cr, x, baseline);
+    pango_cairo_show_layout_line(cr, line);
+    return;
+  }
+  cairo_mask_surface(cr, lm.mask, x + double(lm.dx) / scale, baseline + double(lm.dy) / scale);
+}
+
 // A line of a layout as GDI text places it: lines one cell apart, the baseline `ascent` below
 // the line's top, whatever pango's own line spacing for the face is.
 struct LineBox {
@@ -648,9 +781,9 @@ void ShowLayout(cairo_t* cr, PangoLayout* layout, HFONT font, int x, int y) {
   int cell = face->ascent + face->descent;
   int maxWidth = 0;
   int top = y;
+  size_t index = 0;
   for (const LineBox& line : Lines(layout, &maxWidth)) {
-    cairo_move_to(cr, x, top + face->ascent);
-    pango_cairo_show_layout_line(cr, line.line);
+    DrawLine(cr, layout, index++, line.line, x, top + face->ascent);
     top += cell;
   }
 }
@@ -690,14 +823,14 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format) {
     cairo_clip(cr);
   }
   int lineTop = top;
+  size_t index = 0;
   for (const LineBox& line : lines) {
     int x = rc->left;
     if (format & DT_CENTER) x = rc->left + (rcWidth - line.width) / 2;
     else if (format & DT_RIGHT) x = rc->right - line.width;
     if (dc->bkMode == OPAQUE) FillBackground(cr, dc->bkColor, x, lineTop, line.width, cell);
     qx::SetSourceColor(cr, dc->textColor);
-    cairo_move_to(cr, x, lineTop + face->ascent);
-    pango_cairo_show_layout_line(cr, line.line);
+    DrawLine(cr, layout, index++, line.line, x, lineTop + face->ascent);
     lineTop += cell;
   }
   cairo_restore(cr);

@@ -420,4 +420,58 @@ TEST_F(DrawTextTest, TextColourIsTheDcs) {
   SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
 }
 
+// A text drawn again is drawn from the coverage kept from an earlier drawing: it must give the
+// same pixels as drawing its glyphs, whatever the face, the colour, a clip that cuts it, glyphs
+// that touch or overlap, an ellipsis, several lines, or underlined text (drawn as before).
+TEST(GdiText, TextDrawnAgainLooksAsWhenFirstDrawn) {
+  struct Case {
+    const wchar_t* face;
+    int height, weight;
+    bool italic, underline;
+    const wchar_t* text;
+    RECT rc;
+    UINT format;
+    COLORREF color;
+  } cases[] = {
+      {L"Tahoma", 13, FW_NORMAL, false, false, L"Glucose, fasting (plasma)", {4, 4, 196, 24}, DT_SINGLELINE | DT_VCENTER, RGB(0, 0, 156)},
+      {L"Palatino Linotype", 17, FW_NORMAL, false, false, L"AVAWAY office fjord Te", {2, 2, 198, 30}, DT_SINGLELINE, RGB(0, 0, 0)},
+      {L"Palatino Linotype", 17, FW_BOLD, true, false, L"Wave fifty ffi \u00e9\u00df", {2, 2, 198, 30}, DT_SINGLELINE, RGB(200, 30, 30)},
+      {L"Tahoma", 13, FW_NORMAL, false, false, L"A name far too long for the narrow row it is on", {3, 3, 90, 20}, DT_SINGLELINE | DT_END_ELLIPSIS, RGB(0, 0, 0)},
+      {L"Tahoma", 13, FW_NORMAL, false, false, L"Cut by the clip of the row", {10, 6, 70, 14}, DT_SINGLELINE, RGB(0, 0, 0)},
+      {L"DejaVu Sans", 12, FW_NORMAL, false, false, L"Several lines of words that wrap in the box", {2, 2, 120, 60}, DT_WORDBREAK, RGB(0, 120, 0)},
+      {L"Tahoma", 13, FW_NORMAL, false, true, L"Underlined yjg", {2, 2, 150, 22}, DT_SINGLELINE, RGB(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + wcslen(c.text)));
+    LOGFONTW lf{};
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.weight;
+    lf.lfItalic = c.italic;
+    lf.lfUnderline = c.underline;
+    wcscpy(lf.lfFaceName, c.face);
+    HFONT font = CreateFontIndirectW(&lf);
+    auto draw = [&](Canvas& canvas) {
+      HGDIOBJ old = SelectObject(canvas.dc(), font);
+      SetBkMode(canvas.dc(), TRANSPARENT);
+      SetTextColor(canvas.dc(), c.color);
+      RECT rc = c.rc;
+      DrawTextW(canvas.dc(), c.text, -1, &rc, c.format);
+      SelectObject(canvas.dc(), old);
+    };
+    Canvas first(200, 64), second(200, 64), third(200, 64);
+    draw(first);
+    draw(second);
+    draw(third);
+    EXPECT_FALSE(first.Ink().right == 0) << "the text is drawn";
+    int differ = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 200; ++x) {
+        COLORREF want = GetPixel(first.dc(), x, y);
+        if (GetPixel(second.dc(), x, y) != want || GetPixel(third.dc(), x, y) != want) differ++;
+      }
+    EXPECT_EQ(differ, 0);
+    DeleteObject(font);
+  }
+}
+
 }  // namespace
