@@ -26,7 +26,7 @@ litehtml::context& SharedContext();
 // EngineAlone in html_page.h).
 litehtml::context& EngineOwnContext();
 
-class Container : public litehtml::document_container {
+class Container final : public litehtml::document_container {
  public:
   struct Picture {
     cairo_surface_t* surface = nullptr;  // referenced; null: no picture
