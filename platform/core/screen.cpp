@@ -19,10 +19,7 @@ struct Layer {
   RECT rect;
   RECT visible;
   bool operator==(const Layer& o) const {
-    return hwnd == o.hwnd && surface == o.surface && Same(rect, o.rect) && Same(visible, o.visible);
-  }
-  static bool Same(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    return hwnd == o.hwnd && surface == o.surface && EqualRect(&rect, &o.rect) && EqualRect(&visible, &o.visible);
   }
 };
 
