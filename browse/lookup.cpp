@@ -8,6 +8,7 @@
 #include "browse/sublists.h"
 #include "base/text.h"
 #include "content/content_path.h"
+#include "content/kept_database.h"
 #include "content/pdb.h"
 #include "monograph/document.h"
 #include "monograph/monograph.h"
@@ -34,15 +35,18 @@ constexpr int kSearchTextMax = 255;
 
 unsigned char* g_heldIndex;
 HIMAGELIST g_lookupImages;
+// The two index databases, kept between the operations of the lookup (every typed character
+// searches one and fills a page from it): Main Index and Test Name list.
+KeptDatabase g_keptIndex[2];
 
 HWND List(HWND lookup) { return GetDlgItem(lookup, kIdLookupList); }
 HWND Scroll(HWND lookup) { return GetDlgItem(lookup, kIdLookupScroll); }
 HWND Box(HWND lookup) { return GetDlgItem(lookup, kIdLookupBox); }
 
-FILE* OpenIndexDatabase() {
+KeptDatabase::View OpenIndexDatabase() {
   char path[kContentPathBuffer];
   BuildContentPath(IndexDatabaseOf(g_nTab), path);
-  return PdbOpen(path);
+  return g_keptIndex[g_nTab == 3 ? 1 : 0].Open(path);
 }
 
 int& TopOfTab() { return g_nTab == 3 ? g_nTopTestName : g_nTopMainIndex; }
@@ -115,6 +119,7 @@ void OnDestroy() {
   g_detailRecords.clear();
   PdbFreeRecord(g_heldIndex);
   g_heldIndex = nullptr;
+  for (KeptDatabase& kept : g_keptIndex) kept.Forget();
   FreeSubListRecords();
   if (g_lookupImages) ImageList_Destroy(g_lookupImages);
   g_lookupImages = nullptr;
@@ -291,7 +296,7 @@ void OnPaint(HWND hwnd) {
 
 bool IndexName(int record, void* ctx, std::wstring* name) {
   IndexRecord entry;
-  if (!ReadIndexRecord(record, static_cast<FILE*>(ctx), &entry)) return false;
+  if (!ReadIndexRecord(record, *static_cast<const KeptDatabase::View*>(ctx), &entry)) return false;
   *name = CodePageToWideString(entry.name);
   return true;
 }
@@ -351,20 +356,35 @@ LRESULT LookupWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-int ReadIndexRecord(int n, FILE* db, IndexRecord* out) {
+namespace {
+
+// Holds the record `read` gives and splits it.
+template <typename Read>
+int HoldIndexRecord(int n, Read read, IndexRecord* out) {
   PdbFreeRecord(g_heldIndex);
   g_heldIndex = nullptr;
-  if (!db || n <= 0) return 0;
+  if (n <= 0) return 0;
   // The reader's message box about an unreadable record runs a message loop, so other work (a
   // window without an owner, a posted message) may read another record meanwhile: what that read
   // holds is released before this one is held.
   unsigned length = 0;
-  unsigned char* record = PdbReadRecord(db, unsigned(n), &length);
+  unsigned char* record = read(unsigned(n), &length);
   PdbFreeRecord(g_heldIndex);
   g_heldIndex = record;
   if (!g_heldIndex) return 0;
   PdbDecodeRecord(g_heldIndex, length);
   return SplitIndexRecord(g_heldIndex, length, out) ? 1 : 0;
+}
+
+}  // namespace
+
+int ReadIndexRecord(int n, FILE* db, IndexRecord* out) {
+  return HoldIndexRecord(n, [db](unsigned r, unsigned* length) { return db ? PdbReadRecord(db, r, length) : nullptr; },
+                         out);
+}
+
+int ReadIndexRecord(int n, const KeptDatabase::View& db, IndexRecord* out) {
+  return HoldIndexRecord(n, [&db](unsigned r, unsigned* length) { return db.ReadRecord(r, length); }, out);
 }
 
 void FillLookupPage(HWND lookup, int first) {
@@ -373,9 +393,9 @@ void FillLookupPage(HWND lookup, int first) {
   if (first < 0) first = 0;
   HWND list = List(lookup);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-  FILE* db = OpenIndexDatabase();
+  KeptDatabase::View db = OpenIndexDatabase();
   if (!db) return;
-  unsigned count = PdbRecordCount(db);
+  unsigned count = db.RecordCount();
   ClampLength(lookup, count);
   // A record that cannot be read is passed over; the page still ends after the last record.
   int rows = 0;
@@ -386,15 +406,14 @@ void FillLookupPage(HWND lookup, int first) {
     AppendEntryRow(list, ListName(entry.name), EntryKind(entry.tests), kNameWidthLimit);
     rows++;
   }
-  PdbClose(db);
 }
 
 void SearchIndex(HWND lookup, const wchar_t* text) {
-  FILE* db = OpenIndexDatabase();
+  KeptDatabase::View db = OpenIndexDatabase();
   if (!db) return;
-  int n = int(PdbRecordCount(db));
-  int r = SearchNames(n, text, IndexName, db);
-  PdbClose(db);
+  int n = int(db.RecordCount());
+  int r = SearchNames(n, text, IndexName, &db);
+  db.Close();
   FillLookupPage(lookup, r);
   SetScrollPos(Scroll(lookup), SB_CTL, r, TRUE);
   TopOfTab() = r + 1;
@@ -418,7 +437,7 @@ void LayoutLookup(HWND lookup, LookupLayout layout) {
 }
 
 void OpenIndexEntry(HWND lookup, int record) {
-  FILE* db = OpenIndexDatabase();
+  KeptDatabase::View db = OpenIndexDatabase();
   if (!db) return;
   IndexRecord entry;
   // An entry that cannot be read leaves both sub-index lists empty, so it opens nothing.
@@ -434,7 +453,6 @@ void OpenIndexEntry(HWND lookup, int record) {
       FillDetailList(int(entry.firstDetail), int(entry.lastDetail));
     }
   }
-  PdbClose(db);
 }
 
 void OpenChosenTest(int testNo, const wchar_t* name) {

@@ -7,6 +7,7 @@
 
 #include "browse/index_records.h"
 #include "browse/lookup_box.h"
+#include "content/kept_database.h"
 #include "platform/win.h"
 
 constexpr int kIdLookupList = 1000;
@@ -39,6 +40,7 @@ void LayoutLookup(HWND lookup, LookupLayout layout);
 // Reads, decodes and splits record n of the open index database into `out`; 0 when the record
 // cannot be read.
 int ReadIndexRecord(int n, FILE* db, IndexRecord* out);
+int ReadIndexRecord(int n, const KeptDatabase::View& db, IndexRecord* out);
 // Re-reads the chosen entry and fills the sub-index windows from it.
 void OpenIndexEntry(HWND lookup, int record);
 // Opens a test chosen in the lookup or its sub-index windows.

@@ -33,23 +33,8 @@ struct ToldDatabase {
 // Tells "Record No. : n" unless the same database has told one already during this user
 // action: a damaged database shows its first unreadable record, the others are passed over.
 void ShowRecordError(FILE* db, unsigned n) {
-  if (!g_reporter.show) return;
-  static std::vector<ToldDatabase> told;
-  const unsigned long action = g_reporter.userAction ? g_reporter.userAction() : 0;
-  told.erase(std::remove_if(told.begin(), told.end(), [action](const ToldDatabase& t) { return t.action != action; }),
-             told.end());
   struct stat st;
-  if (fstat(fileno(db), &st) == 0) {
-    for (const ToldDatabase& t : told) {
-      if (t.device == st.st_dev && t.inode == st.st_ino && t.modified.tv_sec == st.st_mtim.tv_sec &&
-          t.modified.tv_nsec == st.st_mtim.tv_nsec)
-        return;
-    }
-    told.push_back(ToldDatabase{st.st_dev, st.st_ino, st.st_mtim, action});
-  }
-  wchar_t text[40];
-  swprintf(text, 40, L"Record No. : %d", int(n));
-  Report(text);
+  PdbTellUnreadableRecord(fstat(fileno(db), &st) == 0 ? &st : nullptr, n);
 }
 
 // Positioned reads on the stream's descriptor: each costs one system call and leaves no buffer
@@ -106,6 +91,25 @@ int LocateRecord(FILE* db, unsigned n, long* start, long* length) {
 }  // namespace
 
 void SetContentErrorReporter(const ContentErrorReporter& reporter) { g_reporter = reporter; }
+
+void PdbTellUnreadableRecord(const struct stat* file, unsigned n) {
+  if (!g_reporter.show) return;
+  static std::vector<ToldDatabase> told;
+  const unsigned long action = g_reporter.userAction ? g_reporter.userAction() : 0;
+  told.erase(std::remove_if(told.begin(), told.end(), [action](const ToldDatabase& t) { return t.action != action; }),
+             told.end());
+  if (file) {
+    for (const ToldDatabase& t : told) {
+      if (t.device == file->st_dev && t.inode == file->st_ino && t.modified.tv_sec == file->st_mtim.tv_sec &&
+          t.modified.tv_nsec == file->st_mtim.tv_nsec)
+        return;
+    }
+    told.push_back(ToldDatabase{file->st_dev, file->st_ino, file->st_mtim, action});
+  }
+  wchar_t text[40];
+  swprintf(text, 40, L"Record No. : %d", int(n));
+  Report(text);
+}
 
 FILE* PdbOpen(const char* path) {
   FILE* db = path ? fopen(path, "rb") : nullptr;

@@ -4,13 +4,16 @@
 // followed by N 8-byte record entries whose first four bytes give the file offset of the
 // record's data. Record n (numbered from 1) runs from its offset to the next entry's offset, the
 // last one to the end of the file. Record bytes are stored transformed; PdbDecodeRecord undoes
-// the transform. Every operation opens, reads and closes its database; nothing is cached. A record
-// read costs one status call and three positioned reads (header, its entries, its bytes).
+// the transform. A record read through a stream costs one status call and three positioned reads
+// (header, its entries, its bytes); a database read again and again (the lookup's index, at every
+// typed character) is kept in memory instead, by KeptDatabase (kept_database.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+struct stat;
 
 // The record modulus of the content format, shared by the reader and qlxpack.
 constexpr unsigned kPdbRecordModulus = 211;
@@ -30,6 +33,11 @@ struct ContentErrorReporter {
   unsigned long (*userAction)();
 };
 void SetContentErrorReporter(const ContentErrorReporter& reporter);
+
+// Tells "Record No. : n" (caption "Error") unless the database `file` (its status: device,
+// inode and modification time tell databases apart; null when unknown) has told one already
+// during this user action.
+void PdbTellUnreadableRecord(const struct stat* file, unsigned n);
 
 // Opens the database at the narrow path (from BuildContentPath) for reading. On failure shows
 // "Database could not be opened" (caption "Error") and returns null.

@@ -8,13 +8,15 @@
 //   Product" ("Dispref.001" holds "2", so no disclaimer), every message handled and the screen
 //   composed. Floor: a fresh platform and one composed empty screen.
 // - One typed character in the Lookup box to the composed screen (the search, the page filled,
-//   painted). Floor: opening the Main Index and reading the records that search and page fill
-//   read (found by running the same search over the same database).
+//   painted). Floor: the records that search and page fill read (found by running the same search
+//   over the same database), each copied out of the Main Index's kept bytes and decoded, after the
+//   one status call that tells the kept bytes are still the file's: the program keeps the index
+//   between characters, so opening the file is no longer part of the work.
 // - A page-down of the lookup list (WM_VSCROLL SB_PAGEDOWN) to the composed screen. Floor: the
-//   eleven records of the new page.
+//   eleven records of the new page, read from the kept bytes in the same way.
 // - A tap on a test row to the composed screen showing its monograph, whose Description is about
-//   20 KB. Floor: the records that tap reads (the Main Index entry, and the test record three
-//   times: for the test list, the history's name and the monograph). A second floor, the HTML
+//   20 KB. Floor: the records that tap reads (the Main Index entry, from the kept bytes, and the
+//   test record three times: for the test list, the history's name and the monograph). A second floor, the HTML
 //   view's page alone parsing, laying out and painting the same markup at the view's size, is
 //   reported as "page_floor_us" and "page_ratio"; a third, the layout engine alone on the same
 //   markup (its own elements and the whole user-agent style sheet, one layout at the view's size,
@@ -49,6 +51,7 @@
 #include "browse/system_browser.h"
 #include "base/text.h"
 #include "content/content_path.h"
+#include "content/kept_database.h"
 #include "content/pdb.h"
 #include "monograph/monograph.h"
 #include "shell/history_window.h"
@@ -118,6 +121,23 @@ size_t ReadRecords(const wchar_t* database, const std::vector<unsigned>& records
     PdbFreeRecord(record);
   }
   PdbClose(db);
+  return bytes;
+}
+
+// The floor of an operation on a database the program keeps in memory: the kept bytes told still
+// current (one status call), each record copied out and decoded.
+size_t ReadKeptRecords(KeptDatabase& kept, const wchar_t* database, const std::vector<unsigned>& records) {
+  char path[kContentPathBuffer];
+  BuildContentPath(database, path);
+  KeptDatabase::View db = kept.Open(path);
+  size_t bytes = 0;
+  for (unsigned r : records) {
+    unsigned length = 0;
+    unsigned char* record = db.ReadRecord(r, &length);
+    if (record) PdbDecodeRecord(record, length);
+    bytes += length;
+    PdbFreeRecord(record);
+  }
   return bytes;
 }
 
@@ -210,8 +230,9 @@ void BM_TypedCharacterToPage(benchmark::State& state) {
                                                       {L"Pr", L'o'}, {L"Su", L'l'}, {L"Th", L'e'}, {L"Zi", L'n'}};
   std::vector<Typing> typings;
   for (const auto& [before, typed] : texts) typings.push_back({before, typed, ReadsOfSearch(std::wstring(before) + typed)});
+  KeptDatabase kept;
   Tally tally;
-  size_t i = 0, visited = 0;
+  size_t i = 0, visited = 0, bytes = 0;
   for (auto _ : state) {
     const Typing& t = typings[i++ % typings.size()];
     HWND box = LookupBox();
@@ -228,11 +249,14 @@ void BM_TypedCharacterToPage(benchmark::State& state) {
     Span ours = Since(t0);
     IdleAfterFrame();
 
+    std::vector<unsigned> reads = t.reads.visited;
+    reads.insert(reads.end(), t.reads.page.begin(), t.reads.page.end());
     auto t1 = Stamp::Now();
-    benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", t.reads.visited));
-    benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", t.reads.page));
+    size_t read = ReadKeptRecords(kept, L"QLXIdxMst.pdb", reads);
     tally.Add(state, ours, Since(t1));
-    visited += t.reads.visited.size() + t.reads.page.size();
+    benchmark::DoNotOptimize(read);
+    bytes += read;
+    visited += reads.size();
     // The search sets the position to the found entry's 0-based index, which the scroll bar
     // keeps inside its range (it starts at 1).
     SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
@@ -244,7 +268,10 @@ void BM_TypedCharacterToPage(benchmark::State& state) {
     }
   }
   tally.Report(state);
-  if (state.iterations()) state.counters["records_read"] = double(visited) / double(state.iterations());
+  if (state.iterations()) {
+    state.counters["records_read"] = double(visited) / double(state.iterations());
+    state.counters["record_bytes"] = double(bytes) / double(state.iterations());
+  }
   QxTestReset();
 }
 BENCHMARK(BM_TypedCharacterToPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -259,6 +286,7 @@ void BM_PageDown(benchmark::State& state) {
   FILE* db = PdbOpen(path);
   const unsigned count = PdbRecordCount(db);
   PdbClose(db);
+  KeptDatabase kept;
   Tally tally;
   for (auto _ : state) {
     HWND scroll = LookupScroll();
@@ -285,7 +313,7 @@ void BM_PageDown(benchmark::State& state) {
     }
     std::vector<unsigned> page = PageFrom(unsigned(top), count);
     auto t1 = Stamp::Now();
-    benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", page));
+    benchmark::DoNotOptimize(ReadKeptRecords(kept, L"QLXIdxMst.pdb", page));
     tally.Add(state, ours, Since(t1));
   }
   tally.Report(state);
@@ -315,6 +343,7 @@ void BM_TapTestRowToMonograph(benchmark::State& state) {
   const std::vector<unsigned> indexReads = {entry.indexRecord};
   const std::vector<unsigned> testReads = {entry.testNo, entry.testNo, entry.testNo};
   constexpr int kDescription = 7;
+  KeptDatabase keptIndex;
   Tally tally;
   bool checked = false;
   std::string markup;  // the page the view shows, for the second floor
@@ -349,7 +378,7 @@ void BM_TapTestRowToMonograph(benchmark::State& state) {
     IdleAfterFrame();
 
     auto t1 = Stamp::Now();
-    benchmark::DoNotOptimize(ReadRecords(L"QLXIdxMst.pdb", indexReads));
+    benchmark::DoNotOptimize(ReadKeptRecords(keptIndex, L"QLXIdxMst.pdb", indexReads));
     benchmark::DoNotOptimize(ReadRecords(L"QLXest.pdb", testReads));
     tally.Add(state, ours, Since(t1));
     if (!IsWindowVisible(g_hwndMonograph) || g_nMonographRecord != int(entry.testNo) ||

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/text.h"
@@ -19,6 +23,8 @@
 #include "platform/commctrl.h"
 #include "platform/testing.h"
 #include "common/globals.h"
+#include "content/content_path.h"
+#include "content/error_boxes.h"
 #include "tools/qlxpack/layouts.h"
 
 namespace {
@@ -215,6 +221,118 @@ TEST_F(LookupTest, DamagedIndexTellsItsFirstUnreadableRecordOncePerAction) {
   TapMain(120, 30);  // the Test Name tab
   EXPECT_EQ(told(), std::vector<std::wstring>{L"Record No. : 1"});
 }
+
+// The lookup keeps the index's bytes between typed characters. Whatever happens to the index
+// between two characters, the next one shows what the index holds then: the page and the messages
+// of a program started afresh on the same content, typing the same character.
+struct IndexChange {
+  const char* what;
+  void (*change)(const std::filesystem::path& dir);
+  const wchar_t* firstRow;  // row 0 after "Fil" is typed; empty for an empty page
+  const wchar_t* told;      // the message that character brings, if any
+  bool likeAFreshStart;     // a missing index leaves the page as it was, where a fresh start has none
+};
+
+void PrintTo(const IndexChange& c, std::ostream* os) { *os << c.what; }
+
+void WriteIndex(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+  std::vector<std::string> records;
+  for (size_t i = 0; i < names.size(); i++) records.push_back(IndexRecordBytes(uint32_t(i + 1), names[i], "5"));
+  WriteDatabase(dir, "QLXIdxMst.pdb", records);
+}
+
+std::vector<std::string> FixtureNames() { return std::vector<std::string>(kIndexNames, kIndexNames + kIndexCount); }
+
+const IndexChange kIndexChanges[] = {
+    {"nothing", [](const std::filesystem::path&) {}, L"Filler 01", nullptr, true},
+    {"the content folder switched",
+     [](const std::filesystem::path& dir) {
+       std::vector<std::string> names;
+       for (int i = 1; i <= 10; i++) names.push_back("Aa " + std::to_string(i + 10));
+       names.insert(names.end(), {"Filbert", "Filter"});
+       for (int i = 1; i <= 10; i++) names.push_back("Gg " + std::to_string(i + 10));
+       std::filesystem::create_directories(dir / "other");
+       WriteIndex(dir / "other", names);
+       std::filesystem::copy_file(dir / "QLXTstName.pdb", dir / "other" / "QLXTstName.pdb");
+       SetContentFolderOverride((dir / "other").wstring());
+     },
+     L"Filbert", nullptr, true},
+    {"the index replaced by one with more records",
+     [](const std::filesystem::path& dir) {
+       std::vector<std::string> names = FixtureNames();
+       auto at = std::find(names.begin(), names.end(), std::string("Filler 01"));
+       for (int i = 8; i >= 1; i--) at = names.insert(at, "Fil " + std::to_string(i));
+       WriteIndex(dir / "new", names);
+       std::filesystem::rename(dir / "new" / "QLXIdxMst.pdb", dir / "QLXIdxMst.pdb");
+     },
+     L"Fil 1", nullptr, true},
+    {"the index rewritten in place, same size",
+     [](const std::filesystem::path& dir) {
+       std::vector<std::string> names = FixtureNames();
+       *std::find(names.begin(), names.end(), std::string("Filler 01")) = "Filing 01";
+       WriteIndex(dir, names);
+     },
+     L"Filing 01", nullptr, true},
+    {"the index damaged: every entry points outside the file",
+     [](const std::filesystem::path& dir) {
+       std::string image(78, '\0');
+       image[77] = 40;
+       for (int n = 0; n < 40; n++) image += BigEndian(0xFFFFFF00u) + std::string(4, '\0');
+       std::ofstream(dir / "QLXIdxMst.pdb", std::ios::binary | std::ios::trunc) << image;
+     },
+     L"", L"Record No. : 21", true},
+    {"the index removed", [](const std::filesystem::path& dir) { std::filesystem::remove(dir / "QLXIdxMst.pdb"); },
+     L"Filler 01", L"Database could not be opened", false},
+};
+
+class LookupIndexChangeTest : public LookupTest, public ::testing::WithParamInterface<IndexChange> {
+ protected:
+  // Types `typed` after `before` in the Lookup box; the rows of the page then, and the messages.
+  std::vector<std::wstring> Type(const wchar_t* before, const wchar_t* typed) {
+    SetWindowTextW(Box(), before);
+    int end = int(wcslen(before));
+    SendMessageW(Box(), EM_SETSEL, WPARAM(end), LPARAM(end));
+    QxPump();
+    QxClearMessageBoxes();
+    QxType(typed);
+    std::vector<std::wstring> shown;
+    for (int r = 0; r < Rows(List()); r++) shown.push_back(Row(List(), r));
+    shown.push_back(L"--");
+    for (const QxMessageBoxRecord& m : QxMessageBoxes()) shown.push_back(m.text);
+    QxClearMessageBoxes();
+    return shown;
+  }
+};
+
+TEST_P(LookupIndexChangeTest, TheNextTypedCharacterSeesTheIndexAsItIsThen) {
+  const IndexChange& c = GetParam();
+  std::filesystem::create_directories(dir_ / "new");
+  // The index read at start-up is still by then, so its bytes are kept for the typed characters.
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  StartOnMainIndex();
+  TapWindow(Box());
+  ASSERT_EQ(Type(L"F", L"i")[0], L"Filler 01");
+  c.change(dir_);
+  std::vector<std::wstring> shown = Type(L"Fi", L"l");
+  EXPECT_EQ(shown[0], *c.firstRow ? c.firstRow : L"--");
+  EXPECT_EQ(shown.back(), c.told ? c.told : L"--");
+  if (!c.likeAFreshStart) return;
+  QxTestReset();
+  ResetApplicationState();
+  QxSetAutoAnswerMessageBoxes(true);
+  ShowContentErrorsInMessageBoxes();
+  StartOnMainIndex();
+  TapWindow(Box());
+  EXPECT_EQ(Type(L"Fi", L"l"), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LookupIndexChangeTest, ::testing::ValuesIn(kIndexChanges),
+                         [](const ::testing::TestParamInfo<IndexChange>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; p++)
+                             if (isalnum((unsigned char)*p)) name += *p;
+                           return name;
+                         });
 
 TEST_F(LookupTest, DetailHeaderShowsLongNamesOnly) {
   StartOnMainIndex();
