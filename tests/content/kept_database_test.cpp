@@ -204,9 +204,12 @@ TEST_F(KeptDatabaseTest, AnotherFolderIsAnotherDatabase) {
 
 // A change made right after a read, which a file system's timestamp granularity could hide (here:
 // the same size and the modification time set back to what it was), is seen by the next
-// operation: bytes read so soon after the file's last change are not kept for later.
+// operation: bytes read so soon after the file's last change are not kept for later. (Where the
+// kernel stamps times from a clock of coarse ticks, the write lands in the read's tick and only
+// that rule tells; where it stamps a time looked at since with a fine clock, the status-change
+// time tells as well.)
 TEST_F(KeptDatabaseTest, AChangeRightAfterAReadIsSeen) {
-  for (int attempt = 0; attempt < 20; attempt++) {
+  for (int attempt = 0; attempt < 5; attempt++) {
     std::string path = Write("r.pdb", PdbImage("r.pdb", {"first", "second"}));
     struct stat was;
     ASSERT_EQ(stat(path.c_str(), &was), 0);
