@@ -39,6 +39,17 @@ std::string Header(unsigned count, const std::vector<uint32_t>& offsets) {
 // nanoseconds, and a file still for longer than this is kept.
 void LetTheFilesSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
 
+// Record n decoded; "<null>" when it cannot be read.
+std::string Decoded(const KeptDatabase::View& view, unsigned n) {
+  unsigned length = 0;
+  unsigned char* r = view.ReadRecord(n, &length);
+  if (!r) return "<null>";
+  PdbDecodeRecord(r, length);
+  std::string s(reinterpret_cast<char*>(r), length);
+  PdbFreeRecord(r);
+  return s;
+}
+
 class KeptDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -244,24 +255,11 @@ TEST_F(KeptDatabaseTest, AReadInsideTheMessageBoxLeavesTheOperationItsBytes) {
   ASSERT_TRUE(view);
   QxSetAutoAnswerMessageBoxes(false);
   std::string readMeanwhile;
-  QxQueueAction([&] {
-    KeptDatabase::View inner = kept.Open(other.c_str());
-    unsigned length = 0;
-    if (unsigned char* r = inner.ReadRecord(1, &length)) {
-      PdbDecodeRecord(r, length);
-      readMeanwhile.assign(reinterpret_cast<char*>(r), length);
-      PdbFreeRecord(r);
-    }
-  });
+  QxQueueAction([&] { readMeanwhile = Decoded(kept.Open(other.c_str()), 1); });
   QxQueueCommands("key Enter");  // answers the message box
   EXPECT_EQ(view.ReadRecord(2), nullptr);
   EXPECT_EQ(readMeanwhile, "other");
-  unsigned length = 0;
-  unsigned char* r = view.ReadRecord(3, &length);
-  ASSERT_NE(r, nullptr);
-  PdbDecodeRecord(r, length);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(r), length), "cccc");
-  PdbFreeRecord(r);
+  EXPECT_EQ(Decoded(view, 3), "cccc");
 }
 
 // A file too large to keep is read through a stream for each operation.
@@ -275,15 +273,8 @@ TEST_F(KeptDatabaseTest, AFileTooLargeToKeepIsReadThroughAStream) {
     ASSERT_TRUE(view);
     EXPECT_FALSE(view.FromKept());
     EXPECT_EQ(view.RecordCount(), 2u);
-    unsigned length = 0;
-    unsigned char* r = view.ReadRecord(1, &length);
-    ASSERT_NE(r, nullptr);
-    PdbDecodeRecord(r, length);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(r), length), "small");
-    PdbFreeRecord(r);
-    r = view.ReadRecord(2, &length);
-    EXPECT_EQ(length, big.size());
-    PdbFreeRecord(r);
+    EXPECT_EQ(Decoded(view, 1), "small");
+    EXPECT_EQ(Decoded(view, 2).size(), big.size());
   }
 }
 
