@@ -103,6 +103,128 @@ void ConvertFontPairsOnePass(std::wstring& text, const std::wstring& openTag, co
   copyTo(n);
 }
 
+// The matcher of one tag (Knuth-Morris-Pratt): a state is how many characters of the tag the text
+// read so far ends with (the longest such start of the tag).
+class TagMatcher {
+ public:
+  explicit TagMatcher(const std::wstring& tag) : tag_(tag), border_(tag.size() + 1, 0) {
+    for (size_t k = 2; k <= tag.size(); k++) border_[k] = Step(border_[k - 1], tag[k - 1]);
+  }
+  size_t size() const { return tag_.size(); }
+  wchar_t front() const { return tag_[0]; }
+  // The state after `c` read in `state` (which is less than the tag's length).
+  size_t Step(size_t state, wchar_t c) const {
+    while (state > 0 && tag_[state] != c) state = border_[state];
+    return tag_[state] == c ? state + 1 : state;
+  }
+  // The longest start of the tag that the last `length` characters of a text in `state` end with.
+  size_t Shorten(size_t state, size_t length) const {
+    while (state > length) state = border_[state];
+    return state;
+  }
+  // The state after reading text[from, to) in state 0.
+  size_t Read(const wchar_t* text, size_t from, size_t to) const {
+    size_t state = 0;
+    for (size_t i = from; i < to; i++) state = Step(state, text[i]);
+    return state;
+  }
+
+ private:
+  const std::wstring& tag_;
+  std::vector<size_t> border_;  // border_[k]: the longest proper start of the tag that tag[0, k) ends with
+};
+
+// The strip form in one pass; what ConvertPairs gives, on any text and tags. ConvertPairs's rounds
+// always remove the first opening tag of the whole text (none stands before its search point),
+// and what precedes it never changes again. So the text is read once, front to back, into `out`,
+// which holds no opening tag: one is found as it is completed and taken off the end of `out`, and
+// the reading goes on in the matcher's state over what is left before it, so that a tag formed
+// across the removal is found as ConvertPairs finds it.
+// What is not yet read is ahead[start, end) followed by src[next, n): `ahead` is the part already
+// searched for closing tags since the last removal, and holds none. A search goes on from its end,
+// and the closing tag it finds is the last characters of `ahead`, taken off; a closing tag formed
+// across that removal is found the same way by the next search. Each character is read once into
+// `ahead` and once into `out`, and a removal costs a tag's length more; only a closing tag holding
+// a special character can cost up to its length for an opening tag, when the mapping makes it.
+void StripPairsOnePass(std::wstring& text, const std::wstring& openTag, const std::wstring& closeTag) {
+  const TagMatcher open(openTag), close(closeTag);
+  const size_t k = openTag.size(), m = closeTag.size();
+  std::wstring src = std::move(text);  // the character after an opening tag is mapped here in place
+  const size_t n = src.size();
+  std::wstring out(n, L'\0');
+  std::wstring ahead(m > 0 ? n : 0, L'\0');
+  size_t w = 0;  // out[0, w) is done
+  size_t start = 0, end = 0, next = 0;
+  size_t closeState = 0;  // the closing tag's state over ahead[start, end), maybe not yet shortened
+
+  // The first closing tag after an opening tag's removal is removed. `mappedAhead` says that the
+  // mapping changed ahead[start]: a closing tag may start there now, and the state may change.
+  auto removeFirstClosingTag = [&](bool mappedAhead) {
+    closeState = close.Shorten(closeState, end - start);
+    if (mappedAhead && end - start >= m) {
+      // The state is over fewer characters than the tag, so it leaves ahead[start] out.
+      if (ahead.compare(start, m, closeTag) == 0) {
+        start += m;
+        closeState = close.Shorten(closeState, end - start);
+        return;
+      }
+    } else if (mappedAhead) {
+      closeState = close.Read(ahead.data(), start, end);
+    }
+    while (next < n) {
+      if (closeState == 0) {
+        while (next < n && src[next] != closeTag[0]) ahead[end++] = src[next++];
+        if (next == n) return;
+      }
+      ahead[end++] = src[next];
+      closeState = close.Step(closeState, src[next++]);
+      if (closeState == m) {
+        end -= m;
+        closeState = close.Read(ahead.data(), std::max(start, end >= m ? end - (m - 1) : 0), end);
+        return;
+      }
+    }
+  };
+
+  size_t state = 0;  // the opening tag's state over out[0, w)
+  for (;;) {
+    // The next character comes from `ahead` while it has any, then from `src`.
+    wchar_t* in;
+    size_t* at;
+    size_t stop;
+    if (start < end) {
+      in = ahead.data(), at = &start, stop = end;
+    } else if (next < n) {
+      start = end = closeState = 0;
+      in = src.data(), at = &next, stop = n;
+    } else {
+      break;
+    }
+    size_t i = *at;
+    if (state == 0)  // what cannot begin the tag leaves the state at 0
+      while (i < stop && in[i] != openTag[0]) out[w++] = in[i++];
+    if (i < stop) {
+      out[w++] = in[i];
+      state = open.Step(state, in[i++]);
+    }
+    *at = i;
+    if (state < k) continue;
+    w -= k;
+    state = open.Read(out.data(), w >= k ? w - (k - 1) : 0, w);
+    bool mappedAhead = false;
+    if (start < end) {
+      wchar_t mapped = MapSpecialChar(ahead[start]);
+      mappedAhead = mapped != ahead[start];
+      ahead[start] = mapped;
+    } else if (next < n) {
+      src[next] = MapSpecialChar(src[next]);
+    }
+    if (m > 0) removeFirstClosingTag(mappedAhead);
+  }
+  out.resize(w);
+  text = std::move(out);
+}
+
 }  // namespace
 
 wchar_t MapSpecialChar(wchar_t c) {
@@ -120,14 +242,19 @@ wchar_t MapSpecialChar(wchar_t c) {
 }
 
 void StripMarkupPair(std::wstring& text, const wchar_t* open, const wchar_t* close) {
-  ConvertPairs(text, open, close, false);
+  if (!open || !*open) return;
+  StripPairsOnePass(text, open, close ? close : L"");
 }
 
 void StripMarkupPair(wchar_t* text, const wchar_t* open, const wchar_t* close) {
   if (!text) return;
   std::wstring work(text);
-  ConvertPairs(work, open, close, false);
+  StripMarkupPair(work, open, close);
   wmemcpy(text, work.c_str(), work.size() + 1);
+}
+
+void StripMarkupPairStepByStep(std::wstring& text, const wchar_t* open, const wchar_t* close) {
+  ConvertPairs(text, open, close, false);
 }
 
 void FontMarkupPair(std::wstring& text, const wchar_t* open, const wchar_t* close) {

@@ -21,6 +21,9 @@ wchar_t MapSpecialChar(wchar_t c);
 // Removes every occurrence of the pair from `text` in place; the text never grows.
 void StripMarkupPair(wchar_t* text, const wchar_t* open, const wchar_t* close);
 void StripMarkupPair(std::wstring& text, const wchar_t* open, const wchar_t* close);
+// The same, one opening tag at a time, each round on the whole rest of the text: the definition
+// StripMarkupPair is checked against. Its time grows with the square of the text's length.
+void StripMarkupPairStepByStep(std::wstring& text, const wchar_t* open, const wchar_t* close);
 
 // Replaces each opening tag by kMarkupFontOpen and the closing tag after it by kMarkupFontClose.
 // The string form grows as needed, for any number of pairs. The buffer form converts in place

@@ -1,12 +1,16 @@
 // The inline markup helpers on arbitrary text and tags. The first bytes choose the tag pair
 // (one of the real pairs, or tags cut from the input); the rest is record text in the device
-// code page. The stripped text never grows, and the buffer forms agree with the string forms.
+// code page. The stripped text never grows, short texts are stripped as the step-by-step form
+// strips them, and the buffer forms agree with the string forms.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "base/text.h"
 #include "render/markup.h"
+
+// The longest text the strip form is compared with its step-by-step definition on.
+constexpr size_t kStepByStepLength = 512;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -30,6 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring stripped = text;
   StripMarkupPair(stripped, open.c_str(), close.c_str());
   if (stripped.size() > text.size()) __builtin_trap();
+  // The one-pass strip gives what its step-by-step definition gives; the definition's time grows
+  // with the square of the length, so only short texts are compared.
+  if (text.size() <= kStepByStepLength) {
+    std::wstring expected = text;
+    StripMarkupPairStepByStep(expected, open.c_str(), close.c_str());
+    if (stripped != expected) __builtin_trap();
+  }
   std::wstring buffer = text;
   StripMarkupPair(buffer.data(), open.c_str(), close.c_str());
   if (std::wstring(buffer.c_str()) != stripped) __builtin_trap();

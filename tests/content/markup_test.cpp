@@ -144,6 +144,76 @@ TEST(Markup, FontFormMatchesTheStepByStepForm) {
   EXPECT_EQ(got, FontFormStepByStep(text, L"<fg>", L"</fg>"));
 }
 
+// The strip form reads the text once; StripMarkupPairStepByStep, one round per opening tag on the
+// whole text, is its definition. Cases where a removal joins text into a new tag, tags nest, stay
+// open, are empty or share characters, and where the mapping makes a closing tag.
+TEST(Markup, StripFormMatchesTheStepByStepForm) {
+  struct StripCase {
+    std::wstring text;
+    std::wstring open, close;
+  };
+  std::wstring longText;  // a table page whose rows were never closed: a removal for every row
+  for (int i = 0; i < 400; i++) longText += i % 9 ? L"<td>x^<ch>b<ch</td>" : L"</ch><ch>m</c<ch>h>";
+  const StripCase cases[] = {
+      {L"<<fg>fg>x</fg>", L"<fg>", L"</fg>"},              // an opening tag joined by a removal
+      {L"<fg>a<</fg>/fg><fg>b</fg>", L"<fg>", L"</fg>"},  // a closing tag joined: it pairs later
+      {L"<fg>x<f</fg>g>b", L"<fg>", L"</fg>"},             // a closing tag's removal joins an opening tag
+      {L"<f<fg>g<fg>>m", L"<fg>", L"</fg>"},               // joined twice over
+      {L"</f<fg>g>a", L"<fg>", L"</fg>"},                  // a removal joins a closing tag before it
+      {L"<fg>m<fg>a</fg></fg>", L"<fg>", L"</fg>"},        // nested
+      {L"<fg><fg><fg>b", L"<fg>", L"</fg>"},               // open to the end
+      {L"<fg></fg><fg></fg>", L"<fg>", L"</fg>"},          // empty
+      {L"<fg>", L"<fg>", L"</fg>"},
+      {L"</fg><fg>", L"<fg>", L"</fg>"},
+      {L"<fg>e</fg>", L"<fg>", L"</fg>"},
+      {L"</fg>x</fg><fg>o", L"<fg>", L"</fg>"},
+      {L"*a*b*c*d", L"*", L"*"},  // the same tag opens and closes
+      {L"abab b ab", L"ab", L"b"},
+      {L"<a>a><a>a>", L"<a", L"a>"},  // the opening tag's end begins the closing tag
+      {L"aaaaaaa", L"a", L"aa"},      // a closing tag overlapping itself
+      {L"xxay xa", L"x", L"\x03B1y"},  // the mapping makes a closing tag, at once or later
+      {L"xaxb\x03B1\x03B2", L"x", L"\x03B1\x03B2"},
+      {L"x<ch>eh> x<ch>ee</ch>", L"<ch>", L"\x00E9h>"},
+      {L"<sub>2<sup>3</sub></sup>", L"<sub>", L"</sub>"},
+      {L"no tags at all", L"<ch>", L"</ch>"},
+      {L"<ch>a", L"<ch>", L""},  // no closing tag to look for
+      {longText, L"<ch>", L"</ch>"},
+      {longText, L"<", L"</"},
+  };
+  for (const StripCase& c : cases) {
+    std::wstring expected = c.text;
+    StripMarkupPairStepByStep(expected, c.open.c_str(), c.close.c_str());
+    std::wstring got = c.text;
+    StripMarkupPair(got, c.open.c_str(), c.close.c_str());
+    EXPECT_EQ(got, expected) << "text " << c.text << " open " << c.open << " close " << c.close;
+    // The buffer form writes the same, and nothing past the text's terminator.
+    std::wstring buf = c.text + L'\0' + L"####";
+    StripMarkupPair(buf.data(), c.open.c_str(), c.close.c_str());
+    EXPECT_EQ(std::wstring(buf.c_str()), expected) << "buffer form: " << c.text;
+    EXPECT_EQ(buf.substr(c.text.size() + 1), L"####") << "buffer form: " << c.text;
+  }
+
+  // Short texts over the letters of the tags, code letters and the characters they map to.
+  const std::pair<std::wstring, std::wstring> pairs[] = {{L"<fg>", L"</fg>"}, {L"ab", L"b"},   {L"a", L"a"},
+                                                         {L"x", L"\x03B1"},   {L"aa", L"aa"}, {L"<a", L"a>"},
+                                                         {L"x", L"\x03B1x\x03B1"}};
+  const std::wstring letters = L"<>/fgabx\x03B1 ";
+  unsigned seed = 2024;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (const auto& [open, close] : pairs)
+    for (int round = 0; round < 3000; round++) {
+      std::wstring text;
+      for (unsigned i = 0, n = next() % 30; i < n; i++) {
+        if (next() % 4 == 0) text += next() % 2 ? open : close;
+        else text += letters[next() % letters.size()];
+      }
+      std::wstring expected = text, got = text;
+      StripMarkupPairStepByStep(expected, open.c_str(), close.c_str());
+      StripMarkupPair(got, open.c_str(), close.c_str());
+      ASSERT_EQ(got, expected) << "text " << text << " open " << open << " close " << close;
+    }
+}
+
 TEST(Markup, SpecialCharacterTable) {
   const std::pair<wchar_t, wchar_t> table[] = {{L'a', 0x03B1}, {L'b', 0x03B2}, {L'g', 0x03B3}, {L'd', 0x03B4},
                                                {L'm', 0x03BC}, {L'e', 0x00E9}, {L'o', 0x00F6}, {L'A', 0x00C5},
