@@ -113,18 +113,23 @@ std::string PlainOfHtml(std::wstring_view html) {
     blank = false;
     out[length++] = c;
   };
+  // The first '>' at or after the last '<' that looked for one: kept, so that a page of many '<'
+  // and no '>' is read once, not once for every '<'.
+  size_t tagEnd = html.find(L'>');
   for (size_t i = 0; i < html.size(); i++) {
     wchar_t c = html[i];
     if (c == L'<') {
-      size_t end = html.find(L'>', i);
+      if (tagEnd < i) tagEnd = html.find(L'>', i);
+      size_t end = tagEnd;
       if (end != std::wstring_view::npos) {
         if (!InlineTag(html.substr(i + 1, end - i - 1))) blank = true;
         i = end;
         continue;
       }
     } else if (c == L'&') {
-      size_t end = html.find(L';', i);
-      if (end != std::wstring_view::npos && end - i <= 10) {
+      size_t end = html.substr(i, 11).find(L';');  // a reference is at most ten characters long
+      if (end != std::wstring_view::npos) {
+        end += i;
         if (wchar_t ref = CharacterReference(html.substr(i + 1, end - i - 1))) {
           put(ref);
           i = end;

@@ -281,6 +281,8 @@ TEST(IndexText, RecordTextBecomesPlainText) {
       {"10<sup>3</sup>/<fg>m</fg>L and pCO<sub>2</sub>", "103/\xCE\xBCL and pCO2"},
       {"<ch>e</ch>t\xE9  \r\n x", "\xC3\xA9t\xC3\xA9 x"},
       {"a&#946;c &#x3b1; &bogus; <unclosed", "a\xCE\xB2" "c \xCE\xB1 &bogus; <unclosed"},
+      // A reference is at most ten characters; a '<' without a '>' after it is text.
+      {"&#9<i>9; &a<b>c <b & c <d &amp e &lt;", "&#99; &ac <b & c <d &amp e <"},
   };
   for (const Case& c : cases) EXPECT_EQ(PlainText(c.record), c.plain) << c.record;
 }
