@@ -111,7 +111,6 @@ class TagMatcher {
     for (size_t k = 2; k <= tag.size(); k++) border_[k] = Step(border_[k - 1], tag[k - 1]);
   }
   size_t size() const { return tag_.size(); }
-  wchar_t front() const { return tag_[0]; }
   // The state after `c` read in `state` (which is less than the tag's length).
   size_t Step(size_t state, wchar_t c) const {
     while (state > 0 && tag_[state] != c) state = border_[state];
@@ -144,8 +143,8 @@ class TagMatcher {
 // searched for closing tags since the last removal, and holds none. A search goes on from its end,
 // and the closing tag it finds is the last characters of `ahead`, taken off; a closing tag formed
 // across that removal is found the same way by the next search. Each character is read once into
-// `ahead` and once into `out`, and a removal costs a tag's length more; only a closing tag holding
-// a special character can cost up to its length for an opening tag, when the mapping makes it.
+// `ahead` and once into `out`, and a removal costs a tag's length more. Only when the mapping
+// changes the character after an opening tag can that cost the closing tag's length once more.
 void StripPairsOnePass(std::wstring& text, const std::wstring& openTag, const std::wstring& closeTag) {
   const TagMatcher open(openTag), close(closeTag);
   const size_t k = openTag.size(), m = closeTag.size();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "render/markup.h"
 
@@ -96,6 +97,25 @@ TEST(Markup, UnusualTagsEndAndNeverGrowTheStrippedText) {
   EXPECT_EQ(s, L"\x03B1\x03B1");
 }
 
+using TagPair = std::pair<std::wstring, std::wstring>;
+
+// Calls check(text, open, close) for 3000 random texts for each pair: fewer than `maxPieces`
+// pieces over `letters`, each a tag of the pair one time in `tagOneIn`; the same for the same seed.
+template <size_t N, typename Check>
+void ForRandomTexts(const TagPair (&pairs)[N], const std::wstring& letters, unsigned seed, unsigned maxPieces,
+                    unsigned tagOneIn, Check check) {
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (const auto& [open, close] : pairs)
+    for (int round = 0; round < 3000; round++) {
+      std::wstring text;
+      for (unsigned i = 0, n = next() % maxPieces; i < n; i++) {
+        if (next() % tagOneIn == 0) text += next() % 2 ? open : close;
+        else text += letters[next() % letters.size()];
+      }
+      check(text, open, close);
+    }
+}
+
 // The font form as a sequence of steps, each on the whole text: the first opening tag at or after
 // the search point is replaced, the character after it mapped, and the first closing tag after
 // it replaced. What the helper gives must equal it for any text and tags.
@@ -119,23 +139,14 @@ std::wstring FontFormStepByStep(std::wstring text, const std::wstring& open, con
 TEST(Markup, FontFormMatchesTheStepByStepForm) {
   // Short texts over the letters of the tags, with the real pairs, pairs whose tags overlap each
   // other or begin with a code letter, and an empty closing tag.
-  const std::pair<std::wstring, std::wstring> pairs[] = {{L"<fg>", L"</fg>"}, {L"<sub>", L"</sub>"}, {L"fg", L"g"},
-                                                         {L"ab", L"b"},       {L"x", L""},          {L"gs", L"<s"},
-                                                         {L"u", L"su"}};
-  const std::wstring letters = L"<>/fgabsux ";
-  unsigned seed = 12345;
-  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  for (const auto& [open, close] : pairs)
-    for (int round = 0; round < 3000; round++) {
-      std::wstring text;
-      for (unsigned i = 0, n = next() % 24; i < n; i++) {
-        if (next() % 5 == 0) text += next() % 2 ? open : close;
-        else text += letters[next() % letters.size()];
-      }
-      std::wstring got = text;
-      FontMarkupPair(got, open.c_str(), close.c_str());
-      ASSERT_EQ(got, FontFormStepByStep(text, open, close)) << "text " << text << " open " << open << " close " << close;
-    }
+  const TagPair pairs[] = {{L"<fg>", L"</fg>"}, {L"<sub>", L"</sub>"}, {L"fg", L"g"}, {L"ab", L"b"},
+                           {L"x", L""},         {L"gs", L"<s"},        {L"u", L"su"}};
+  ForRandomTexts(pairs, L"<>/fgabsux ", 12345, 24, 5, [](const std::wstring& text, const std::wstring& open,
+                                                         const std::wstring& close) {
+    std::wstring got = text;
+    FontMarkupPair(got, open.c_str(), close.c_str());
+    ASSERT_EQ(got, FontFormStepByStep(text, open, close)) << "text " << text << " open " << open << " close " << close;
+  });
   // Many pairs in a long text (the form is used on sections of many kilobytes).
   std::wstring text;
   for (int i = 0; i < 3000; i++) text += i % 7 ? L"<fg>m</fg>g and " : L"</fg> <fg>b<fg>a ";
@@ -194,24 +205,15 @@ TEST(Markup, StripFormMatchesTheStepByStepForm) {
   }
 
   // Short texts over the letters of the tags, code letters and the characters they map to.
-  const std::pair<std::wstring, std::wstring> pairs[] = {{L"<fg>", L"</fg>"}, {L"ab", L"b"},   {L"a", L"a"},
-                                                         {L"x", L"\x03B1"},   {L"aa", L"aa"}, {L"<a", L"a>"},
-                                                         {L"x", L"\x03B1x\x03B1"}};
-  const std::wstring letters = L"<>/fgabx\x03B1 ";
-  unsigned seed = 2024;
-  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  for (const auto& [open, close] : pairs)
-    for (int round = 0; round < 3000; round++) {
-      std::wstring text;
-      for (unsigned i = 0, n = next() % 30; i < n; i++) {
-        if (next() % 4 == 0) text += next() % 2 ? open : close;
-        else text += letters[next() % letters.size()];
-      }
-      std::wstring expected = text, got = text;
-      StripMarkupPairStepByStep(expected, open.c_str(), close.c_str());
-      StripMarkupPair(got, open.c_str(), close.c_str());
-      ASSERT_EQ(got, expected) << "text " << text << " open " << open << " close " << close;
-    }
+  const TagPair pairs[] = {{L"<fg>", L"</fg>"}, {L"ab", L"b"},   {L"a", L"a"},           {L"x", L"\x03B1"},
+                           {L"aa", L"aa"},      {L"<a", L"a>"}, {L"x", L"\x03B1x\x03B1"}};
+  ForRandomTexts(pairs, L"<>/fgabx\x03B1 ", 2024, 30, 4, [](const std::wstring& text, const std::wstring& open,
+                                                            const std::wstring& close) {
+    std::wstring expected = text, got = text;
+    StripMarkupPairStepByStep(expected, open.c_str(), close.c_str());
+    StripMarkupPair(got, open.c_str(), close.c_str());
+    ASSERT_EQ(got, expected) << "text " << text << " open " << open << " close " << close;
+  });
 }
 
 TEST(Markup, SpecialCharacterTable) {
