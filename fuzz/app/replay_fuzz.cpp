@@ -2,8 +2,10 @@
 // "Navigation.txt", "Preference.txt" and "History.txt" (a missing piece removes the file), and
 // then the start-up's file initialisation and resume run on them, followed by the steps the last
 // byte chooses (Back, the History window with a pick, the exit save and Home), as a user's taps
-// would run them. The program is started once; each input starts from the windows the previous
-// one left.
+// would run them. The program is started once; each input is a restart in the main window the
+// previous one left: the windows that input opened over what the start made are closed first, as
+// the end of the program closes them (the resume opens the place it reads anew: over the last
+// input's windows it left one more window at every input).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +36,7 @@ using fuzz::Check;
 const char* const kFiles[] = {"Navigation.txt", "Preference.txt", "History.txt"};
 
 std::string g_dir;
+std::set<HWND> g_started;  // the top-level windows and the main window's children the start made
 
 void CleanUp() {
   // The windows of the started program (and their surfaces) go before the folder does.
@@ -68,7 +72,20 @@ bool StartProgram() {
   RegisterRestoreEntries();
   Check(StartInstance(inst));
   ShowWindow(g_hwndMain, SW_SHOW);
+  for (HWND w = GetWindow(g_hwndMain, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) g_started.insert(w);
+  for (HWND w = GetWindow(g_hwndMain, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) g_started.insert(w);
   return true;
+}
+
+// Closes the top-level windows and the main window's children that the start did not make.
+void CloseOpenedWindows() {
+  std::vector<HWND> opened;
+  for (HWND w = GetWindow(g_hwndMain, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (!g_started.count(w)) opened.push_back(w);
+  for (HWND w = GetWindow(g_hwndMain, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (!g_started.count(w)) opened.push_back(w);
+  for (HWND w : opened)
+    if (IsWindow(w)) DestroyWindow(w);
 }
 
 void WriteAll(const uint8_t* data, size_t size) {
@@ -140,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Command(kCmdHome);
     CheckPlace();
   }
+  CloseOpenedWindows();
   QxClearMessageBoxes();
   return 0;
 }
