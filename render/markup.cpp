@@ -146,12 +146,13 @@ class TagMatcher {
 // `ahead` and once into `out`, and a removal costs a tag's length more. Only when the mapping
 // changes the character after an opening tag can that cost the closing tag's length once more.
 void StripPairsOnePass(std::wstring& text, const std::wstring& openTag, const std::wstring& closeTag) {
+  if (text.find(openTag) == std::wstring::npos) return;  // most texts: nothing to do
   const TagMatcher open(openTag), close(closeTag);
   const size_t k = openTag.size(), m = closeTag.size();
   std::wstring src = std::move(text);  // the character after an opening tag is mapped here in place
   const size_t n = src.size();
   std::wstring out(n, L'\0');
-  std::wstring ahead(m > 0 ? n : 0, L'\0');
+  std::wstring ahead;  // made on the first search: then as long as what is left to read
   size_t w = 0;  // out[0, w) is done
   size_t start = 0, end = 0, next = 0;
   size_t closeState = 0;  // the closing tag's state over ahead[start, end), maybe not yet shortened
@@ -159,6 +160,7 @@ void StripPairsOnePass(std::wstring& text, const std::wstring& openTag, const st
   // The first closing tag after an opening tag's removal is removed. `mappedAhead` says that the
   // mapping changed ahead[start]: a closing tag may start there now, and the state may change.
   auto removeFirstClosingTag = [&](bool mappedAhead) {
+    if (ahead.empty()) ahead.resize(n - next);
     closeState = close.Shorten(closeState, end - start);
     if (mappedAhead && end - start >= m) {
       // The state is over fewer characters than the tag, so it leaves ahead[start] out.
