@@ -161,16 +161,25 @@ unsigned PdbRecordSize(FILE* db, unsigned n) {
 
 void PdbFreeRecord(unsigned char* record) { free(record); }
 
+// The byte at position i of a record is shifted by (i + 1) modulo M; the shift is counted along
+// instead of divided out at every byte (records of several kilobytes are decoded at every
+// opening of a monograph).
 void PdbDecodeRecord(unsigned char* record, unsigned length) {
   if (!record) return;
-  for (unsigned i = 0; i < length; i++)
-    record[i] = (unsigned char)(uint8_t(~record[i]) - ((i + 1) % kPdbRecordModulus));
+  unsigned shift = 1 % kPdbRecordModulus;
+  for (unsigned i = 0; i < length; i++) {
+    record[i] = (unsigned char)(uint8_t(~record[i]) - shift);
+    if (++shift == kPdbRecordModulus) shift = 0;
+  }
 }
 
 void PdbEncodeRecord(unsigned char* record, unsigned length) {
   if (!record) return;
-  for (unsigned i = 0; i < length; i++)
-    record[i] = (unsigned char)~uint8_t(record[i] + ((i + 1) % kPdbRecordModulus));
+  unsigned shift = 1 % kPdbRecordModulus;
+  for (unsigned i = 0; i < length; i++) {
+    record[i] = (unsigned char)~uint8_t(record[i] + shift);
+    if (++shift == kPdbRecordModulus) shift = 0;
+  }
 }
 
 uint16_t BigEndian16(uint16_t stored) {

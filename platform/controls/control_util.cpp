@@ -22,36 +22,46 @@ HFONT EffectiveFont(HFONT font) {
   return font ? font : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
 }
 
-TextMeter::TextMeter(HFONT font) {
-  dc_ = CreateCompatibleDC(nullptr);
-  if (!dc_) return;
-  oldFont_ = SelectObject(dc_, EffectiveFont(font));
+namespace {
+
+// One memory DC measures for every meter: making a DC for each meter cost more than the
+// measuring (the list view measures every row it adds). Each measurement selects its meter's
+// font and then the DC's own again, so the DC is as new for the next one.
+HDC MeasuringDc() {
+  static HDC dc = CreateCompatibleDC(nullptr);
+  return dc;
 }
+
+}  // namespace
+
+TextMeter::TextMeter(HFONT font) : font_(EffectiveFont(font)) {}
 
 int TextMeter::LineHeight() const {
   if (lineHeight_ > 0) return lineHeight_;
-  TEXTMETRICW tm{};
-  if (dc_ && GetTextMetricsW(dc_, &tm)) lineHeight_ = tm.tmHeight + tm.tmExternalLeading;
-  if (lineHeight_ <= 0 && dc_) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc_, L"Ag", 2, &size);
-    lineHeight_ = size.cy;
+  HDC dc = MeasuringDc();
+  if (dc) {
+    HGDIOBJ old = SelectObject(dc, font_);
+    TEXTMETRICW tm{};
+    if (GetTextMetricsW(dc, &tm)) lineHeight_ = tm.tmHeight + tm.tmExternalLeading;
+    if (lineHeight_ <= 0) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, L"Ag", 2, &size);
+      lineHeight_ = size.cy;
+    }
+    if (old) SelectObject(dc, old);
   }
   if (lineHeight_ <= 0) lineHeight_ = 13;
   return lineHeight_;
 }
 
-TextMeter::~TextMeter() {
-  if (!dc_) return;
-  if (oldFont_) SelectObject(dc_, oldFont_);
-  DeleteDC(dc_);
-}
-
 int TextMeter::Width(const wchar_t* text, size_t count) const {
-  if (!dc_ || count == 0) return 0;
+  HDC dc = MeasuringDc();
+  if (!dc || count == 0) return 0;
+  HGDIOBJ old = SelectObject(dc, font_);
   SIZE size{};
-  if (!GetTextExtentPoint32W(dc_, text, (int)count, &size)) return 0;
-  return size.cx;
+  BOOL ok = GetTextExtentPoint32W(dc, text, (int)count, &size);
+  if (old) SelectObject(dc, old);
+  return ok ? size.cx : 0;
 }
 
 std::wstring WithoutPrefixes(const std::wstring& text) {

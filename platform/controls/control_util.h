@@ -36,11 +36,10 @@ HBRUSH AskParentColors(HWND hwnd, HDC dc, UINT msg, COLORREF text, COLORREF back
 // The font a control draws with: the one WM_SETFONT gave, else the default UI font.
 HFONT EffectiveFont(HFONT font);
 
-// Measures text with a font, through a memory DC kept for one batch of measurements.
+// Measures text with a font, through the one memory DC every meter shares.
 class TextMeter {
  public:
   explicit TextMeter(HFONT font);
-  ~TextMeter();
   TextMeter(const TextMeter&) = delete;
   TextMeter& operator=(const TextMeter&) = delete;
   int Width(const wchar_t* text, size_t count) const;
@@ -49,8 +48,7 @@ class TextMeter {
   int LineHeight() const;
 
  private:
-  HDC dc_ = nullptr;
-  HGDIOBJ oldFont_ = nullptr;
+  HFONT font_;
   mutable int lineHeight_ = 0;
 };
 
