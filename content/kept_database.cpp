@@ -107,21 +107,24 @@ unsigned char* KeptDatabase::View::ReadRecord(unsigned n, unsigned* length) cons
 KeptDatabase::View KeptDatabase::Open(const char* path) {
   View view;
   const std::string wanted = path ? path : "";
-  if (kept_ && settled_ && wanted == path_) {
-    struct stat now;
-    if (stat(path, &now) == 0 && SameFile(now, kept_->file)) {
-      view.image_ = kept_;
-      view.fromKept_ = true;
-      return view;
-    }
-  }
-  Forget();
   timespec readAt = {};
   clock_gettime(CLOCK_REALTIME, &readAt);
+  // Every operation opens and closes its database, as a stream read does, with the same messages;
+  // only the bytes of a file that is still the one read last are taken from memory.
   FILE* db = PdbOpen(path);
-  if (!db) return view;
+  if (!db) {
+    Forget();
+    return view;
+  }
   auto image = std::make_shared<Snapshot>();
   image->known = fstat(fileno(db), &image->file) == 0;
+  if (kept_ && settled_ && wanted == path_ && image->known && SameFile(image->file, kept_->file)) {
+    PdbClose(db);
+    view.image_ = kept_;
+    view.fromKept_ = true;
+    return view;
+  }
+  Forget();
   bool regular = image->known && S_ISREG(image->file.st_mode);
   if (regular && uint64_t(image->file.st_size) > kKeptDatabaseLimit) {
     view.stream_ = db;

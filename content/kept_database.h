@@ -1,13 +1,14 @@
 // A content database kept in memory between operations.
 //
-// The lookup reads its index at every typed character: opening the file and reading each record
-// through the stream cost more than the rest of the keystroke. A KeptDatabase holds the bytes of
-// the file it read last and serves them again while the file at the same path is still that
-// file, unchanged (same device, inode, size, mode, modification and status-change times; one
-// status call tells). A file that changed, was replaced, went missing or lies in another content
-// folder is read afresh, and the user sees what a fresh read shows: "Database could not be
-// opened" when it cannot be opened, "Record No. : n" for its first unreadable record in a user
-// action.
+// The lookup reads its index at every typed character: reading each record through the stream
+// (a header, entry and data read per record) cost more than the rest of the keystroke. Every
+// operation still opens and closes its database, with the messages of PdbOpen and PdbClose; a
+// KeptDatabase holds the bytes of the file it read last and serves them again while the file
+// opened is still that file, unchanged (same device, inode, size, mode, modification and
+// status-change times; the status of the open file tells). A file that changed, was replaced,
+// went missing or lies in another content folder is read afresh, and the user sees what a fresh
+// read shows: "Database could not be opened" when it cannot be opened, "Record No. : n" for its
+// first unreadable record in a user action.
 //
 // A file changed within the file system's timestamp granularity of the moment it was read could
 // keep its times; bytes read that close to the file's last change are used by that operation only

@@ -10,8 +10,9 @@
 // - One typed character in the Lookup box to the composed screen (the search, the page filled,
 //   painted). Floor: the records that search and page fill read (found by running the same search
 //   over the same database), each copied out of the Main Index's kept bytes and decoded, after the
-//   one status call that tells the kept bytes are still the file's: the program keeps the index
-//   between characters, so opening the file is no longer part of the work.
+//   file is opened, its status tells the kept bytes are still the file's, and it is closed: the
+//   program keeps the index's bytes between characters, so reading the file is no longer part of
+//   the work.
 // - A page-down of the lookup list (WM_VSCROLL SB_PAGEDOWN) to the composed screen. Floor: the
 //   eleven records of the new page, read from the kept bytes in the same way.
 // - A tap on a test row to the composed screen showing its monograph, whose Description is about
@@ -125,7 +126,7 @@ size_t ReadRecords(const wchar_t* database, const std::vector<unsigned>& records
 }
 
 // The floor of an operation on a database the program keeps in memory: the kept bytes told still
-// current (one status call), each record copied out and decoded.
+// current (the file opened, its status asked, closed), each record copied out and decoded.
 size_t ReadKeptRecords(KeptDatabase& kept, const wchar_t* database, const std::vector<unsigned>& records) {
   char path[kContentPathBuffer];
   BuildContentPath(database, path);

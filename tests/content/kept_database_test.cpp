@@ -3,6 +3,7 @@
 // made too soon after a read for the file's times to show it is still seen.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +197,39 @@ TEST_F(KeptDatabaseTest, AChangedFileIsReadAgain) {
       QxClearMessageBoxes();
     }
   }
+}
+
+// Every operation opens its database, kept bytes or not: one that cannot be opened (here no
+// file descriptor is left) says so as a fresh read does, and its kept bytes are let go.
+TEST_F(KeptDatabaseTest, AKeptDatabaseThatCannotBeOpenedSaysSo) {
+  std::string path = Write("x.pdb", PdbImage("x.pdb", {"one", "two"}));
+  LetTheFilesSettle();
+  KeptDatabase kept;
+  std::vector<std::string> fresh = FromKept(kept, path);
+  bool fromKept = false;
+  ASSERT_EQ(FromKept(kept, path, &fromKept), fresh);
+  ASSERT_TRUE(fromKept);
+
+  int lowest = open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowest, 0);
+  close(lowest);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit none = before;
+  none.rlim_cur = rlim_t(lowest);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  QxClearMessageBoxes();
+  std::vector<std::string> starved = FromKept(kept, path, &fromKept);
+  std::vector<QxMessageBoxRecord> messages = QxMessageBoxes();
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+
+  EXPECT_EQ(starved, std::vector<std::string>{"<not opened>"});
+  EXPECT_FALSE(fromKept);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, L"Database could not be opened");
+  QxClearMessageBoxes();
+  EXPECT_EQ(FromKept(kept, path, &fromKept), fresh);
+  EXPECT_FALSE(fromKept) << "the bytes of a database that could not be opened are read again";
 }
 
 // The same file name in another content folder is another database.
