@@ -1,6 +1,8 @@
 // The table markup converter; see table_markup.h. The HTML it produces is fixed to the character.
 #include "render/table_markup.h"
 
+#include <algorithm>
+
 #include "render/markup.h"
 
 namespace {
@@ -19,7 +21,11 @@ constexpr std::wstring_view kSpanningHeader = L"<C S = 2>";
 constexpr std::wstring_view kHeaderEnd = L"</C>";
 constexpr std::wstring_view kRow = L"<R>";
 constexpr std::wstring_view kRowEnd = L"</R>";
+constexpr std::wstring_view kNote = L"<A>";
+constexpr std::wstring_view kNoteEnd = L"</A>";
 constexpr wchar_t kCellSeparator = L'^';
+constexpr size_t kRepeatBudget = 16;   // characters of repeated header per character of markup
+constexpr size_t kRepeatSlack = 375;   // and for the fixed parts of a short record
 
 bool Contains(std::wstring_view text, std::wstring_view tag) { return text.find(tag) != std::wstring_view::npos; }
 
@@ -30,6 +36,28 @@ std::wstring_view Content(std::wstring_view text, size_t open, std::wstring_view
   size_t stop = text.find(end, start);
   return text.substr(start, stop == std::wstring_view::npos ? std::wstring_view::npos : stop - start);
 }
+
+// Where the rows (or notes) of a text end, visited in text order. An element ends at its closing
+// tag, or where the next element of its kind opens when that comes first (its closing tag is
+// missing), or at the end of the text. The closing tag found last is kept, so the whole visit
+// reads the text once however many elements lack one.
+class ElementEnds {
+ public:
+  ElementEnds(std::wstring_view text, std::wstring_view end) : text_(text), end_(end) {}
+  // The end of the element whose content starts at `start`; `next` is where the next one opens.
+  size_t EndOf(size_t start, size_t next) {
+    if (close_ != std::wstring_view::npos && (!found_ || close_ < start)) {
+      close_ = text_.find(end_, start);
+      found_ = true;
+    }
+    return std::min({close_, next, text_.size()});
+  }
+
+ private:
+  std::wstring_view text_, end_;
+  size_t close_ = 0;
+  bool found_ = false;
+};
 
 // Calls `cell(text, last)` for each "^"-separated cell: n separators make n + 1 cells.
 template <typename F>
@@ -110,13 +138,24 @@ TablePage ConvertTableMarkup(std::wstring_view text) {
   const bool hasHeader = !header.empty();
   d += header;
 
+  // A repeated header is a help for reading, not content: the copies stop once they would take
+  // more than kRepeatBudget characters for each character of the markup (far more than any table
+  // whose rows are longer than a few characters ever needs), so that a wide header over many
+  // short rows cannot make the page grow with the square of the record.
+  const size_t repeatBudget = kRepeatBudget * (text.size() + kRepeatSlack);
+  size_t repeated = 0;
+  ElementEnds rowEnds(text, kRowEnd);
   size_t k = 1;
   for (size_t row = text.find(kRow); row != std::wstring_view::npos; k++) {
-    if (k % 6 == 0 && !noRepeat && !subHeaders && hasHeader) d += header;
-    AppendRow(d, Content(text, row, kRow, kRowEnd), firstColumn);
-    size_t next = text.find(kRow, row + kRow.size());
+    if (k % 6 == 0 && !noRepeat && !subHeaders && hasHeader && repeated + header.size() <= repeatBudget) {
+      d += header;
+      repeated += header.size();
+    }
+    size_t start = row + kRow.size();
+    size_t next = text.find(kRow, start);
+    AppendRow(d, text.substr(start, rowEnds.EndOf(start, next) - start), firstColumn);
     if (subHeaders && next != std::wstring_view::npos) {
-      std::wstring_view between = text.substr(row + kRow.size(), next - row - kRow.size());
+      std::wstring_view between = text.substr(start, next - start);
       if (Contains(between, kHeader)) {
         header = BuildHeader(between);
         d += header;
@@ -126,9 +165,12 @@ TablePage ConvertTableMarkup(std::wstring_view text) {
   }
   d += kTableClosing;
 
-  for (size_t note = text.find(L"<A>"); note != std::wstring_view::npos; note = text.find(L"<A>", note + 3)) {
+  ElementEnds noteEnds(text, kNoteEnd);
+  for (size_t note = text.find(kNote); note != std::wstring_view::npos;) {
+    size_t start = note + kNote.size();
+    note = text.find(kNote, start);
     d += L"<p>";
-    d += Content(text, note, L"<A>", L"</A>");
+    d += text.substr(start, noteEnds.EndOf(start, note) - start);
     d += L"</p>";
   }
 

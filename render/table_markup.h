@@ -11,8 +11,11 @@
 //   <A>text</A>            a note, a paragraph after the table
 //
 // Without "<N>" and "<S>" the header row stands again before data rows 6, 12, 18 and so on.
-// Elements are found by plain substring search; an element without its closing tag runs to the
-// end of the text (a header or note stretch: to the end of that stretch).
+// Elements are found by plain substring search. A row or note without its closing tag ends
+// where the next row or note opens, or at the end of the text; a header without its closing tag
+// runs to the end of the text (a header between rows: to the end of that stretch). The header
+// stands again only while its copies together stay within 16 times the markup's length (plus a
+// little for short records), so the page grows in proportion to the record whatever the markup.
 #pragma once
 
 #include <string>

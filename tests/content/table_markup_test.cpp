@@ -74,6 +74,10 @@ TEST(TableMarkup, Pages) {
            MapSpecialChar(L'm') + kMarkupFontClose + L"L</p>"},
       // Markup that breaks the grammar gives a page from what was read.
       {"unclosed <R> runs to the end", L"<T><R>a^b", kOpen + Tr(Td(L"a") + Td(L"b")) + kClose},
+      {"unclosed <R> ends where the next row opens", L"<T><R>a^b<R>c<R>d</R>",
+       kOpen + Tr(Td(L"a") + Td(L"b")) + Tr(Td(L"c")) + Tr(Td(L"d")) + kClose},
+      {"unclosed <A> ends where the next note opens", L"<T><A>one<A>two</A><A>three",
+       kOpen + kClose + L"<p>one</p><p>two</p><p>three</p>"},
       {"unclosed <C>", L"<T><N><C>A^B" + Rows(1, 1),
        kOpen + Tr(Th(L"A") + Th(L"B<R>r1 a") + Th(L"r1 b</R>")) + RowsHtml(1, 1) + kClose},
       {"unclosed <A>", L"<T><R>x</R><A>note", kOpen + Tr(Td(L"x")) + kClose + L"<p>note</p>"},
@@ -115,6 +119,37 @@ TEST(TableMarkup, LongRowsAndHeadersHaveNoLimit) {
   TablePage p = ConvertTableMarkup(L"<T><C>" + cell + L"</C><R>" + cell + L"^" + cell + L"</R><L>" + cell + L"</L>");
   EXPECT_EQ(p.page, kOpen + Tr(Th(cell)) + Tr(Td(cell) + Td(cell)) + kClose);
   EXPECT_EQ(p.caption, cell);
+}
+
+// However the markup breaks the grammar, the page grows in proportion to the record: doubling the
+// repeated part of a record at most doubles the page. Each shape below used to give a page that
+// grew with the square of the record (a row or note without its closing tag ran over all the
+// rows or notes after it; a header shown again every six rows could be as long as the record).
+std::wstring Times(int n, const std::wstring& unit) {
+  std::wstring m;
+  for (int i = 0; i < n; i++) m += unit;
+  return m;
+}
+
+TEST(TableMarkup, PageGrowsInProportionToTheRecord) {
+  struct {
+    const char* name;
+    std::wstring (*markup)(int n);
+  } shapes[] = {
+      {"rows never closed", [](int n) { return L"<T><C>A^B</C>" + Times(n, L"<R>cell a^cell b"); }},
+      {"rows closed once, at the end",
+       [](int n) { return L"<T><F><C>A^B</C>" + Times(n, L"<R>cell a^cell b") + L"</R>"; }},
+      {"notes never closed", [](int n) { return L"<T><R>x</R>" + Times(n, L"<A>a note"); }},
+      {"header never closed, over rows", [](int n) { return L"<T><C>A^B" + Times(n, L"<R>cell a^cell b</R>"); }},
+      {"header as wide as the rows are many",
+       [](int n) { return L"<T><C>" + Times(n, L"^") + L"</C>" + Times(n, L"<R>1</R>"); }},
+  };
+  for (const auto& shape : shapes) {
+    size_t once = ConvertTableMarkup(shape.markup(120)).page.size();
+    size_t twice = ConvertTableMarkup(shape.markup(240)).page.size();
+    EXPECT_GT(twice, once) << shape.name;
+    EXPECT_LE(twice, 2 * once) << shape.name << ": " << once << " then " << twice << " characters";
+  }
 }
 
 }  // namespace
