@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -55,49 +56,73 @@ void ConvertPairs(std::wstring& text, const wchar_t* open, const wchar_t* close,
 // elements (the real pairs): then no tag is ever found overlapping an inserted element, and the
 // result is what ConvertPairs gives. The text is read once; the closing tags already paired wait,
 // in increasing order, to be written as closing elements when the copy reaches them.
+//
+// Both searches go forward only. The search for an opening tag starts where the last one ended
+// and steps over the waiting closing tags it meets; those are written before the tag it finds.
+// The search for a closing tag needs no step over them: a closing tag found always lies past every
+// one paired before it, except one that starts right after its opening tag (where the mapping
+// may just have made it, and where none can lie under a paired one). So a search that finds none
+// is never repeated, and nesting costs nothing: each character is searched once for each tag.
 void ConvertFontPairsOnePass(std::wstring& text, const std::wstring& openTag, const std::wstring& closeTag) {
   const std::wstring_view element = kMarkupFontOpen, endElement = kMarkupFontClose;
   std::wstring src = std::move(text);  // special characters are mapped here in place
+  const std::wstring_view view = src;
   const size_t n = src.size();
-  std::vector<size_t> paired;          // positions in src of the closing tags paired so far
-  size_t nextPaired = 0;               // the first of them not yet written
-  // The first occurrence of `tag` at or after `from` lying outside every paired closing tag.
-  auto find = [&](const std::wstring& tag, size_t from) {
-    for (size_t i = nextPaired; i <= paired.size(); i++) {
+  std::deque<size_t> paired;  // positions in src of the closing tags paired but not yet written, in order
+  size_t closeFrom = 0;       // where the next search for a closing tag goes on: past every paired one
+  // The first opening tag at or after `from` lying outside every paired closing tag.
+  auto findOpen = [&](size_t from) {
+    for (size_t i = 0; i <= paired.size(); i++) {
       size_t end = i < paired.size() ? paired[i] : n;
-      if (end < from) continue;
-      size_t at = std::wstring_view(src).substr(0, end).find(tag, from);
+      size_t at = view.substr(0, end).find(openTag, from);
       if (at != std::wstring_view::npos) return at;
       if (i < paired.size()) from = std::max(from, paired[i] + closeTag.size());
     }
     return std::wstring::npos;
   };
+  // The first closing tag at or after `after`, the end of the opening tag just found, lying
+  // outside every paired closing tag. A closing tag that was there for an earlier search, at or
+  // after its start and not yet paired, would have been found by it; so from `after` to
+  // `closeFrom` only the one starting at `after` remains to be looked at.
+  auto findClose = [&](size_t after) {
+    if (after >= closeFrom) return view.find(closeTag, after);
+    bool free = paired.empty() || paired.front() >= after + closeTag.size();  // all wait at or after `after`
+    if (free && view.compare(after, closeTag.size(), closeTag) == 0) return after;
+    return view.find(closeTag, closeFrom);
+  };
   text.clear();
   text.reserve(n + n / 4);
   size_t copied = 0;  // src before this is written
   auto copyTo = [&](size_t end) {
-    while (nextPaired < paired.size() && paired[nextPaired] <= end) {
-      text.append(src, copied, paired[nextPaired] - copied);
+    while (!paired.empty() && paired.front() <= end) {
+      text.append(src, copied, paired.front() - copied);
       text += endElement;
-      copied = paired[nextPaired++] + closeTag.size();
+      copied = paired.front() + closeTag.size();
+      paired.pop_front();
     }
     text.append(src, copied, end - copied);
     copied = end;
   };
   size_t from = 0;
   for (;;) {
-    size_t q = find(openTag, from);
+    size_t q = findOpen(from);
     if (q == std::wstring::npos) break;
     copyTo(q);
     text += element;
     size_t after = q + openTag.size();
     copied = after;
     // The character after the tag is mapped, unless a closing element stands there ("<" maps to
-    // itself).
-    bool atPaired = std::binary_search(paired.begin() + long(nextPaired), paired.end(), after);
+    // itself). The paired closing tags still waiting all lie at or after `after`.
+    bool atPaired = !paired.empty() && paired.front() == after;
     if (after < n && !atPaired) src[after] = MapSpecialChar(src[after]);
-    size_t c = find(closeTag, after);
-    if (c != std::wstring::npos) paired.insert(std::upper_bound(paired.begin() + long(nextPaired), paired.end(), c), c);
+    size_t c = findClose(after);
+    if (c == std::wstring::npos) {
+      closeFrom = n + 1;  // none left: only one made by the mapping can still be found
+    } else {
+      if (c < closeFrom) paired.push_front(c);  // it starts at `after`, before every waiting one
+      else paired.push_back(c);
+      closeFrom = std::max(closeFrom, c + closeTag.size());
+    }
     from = after;
   }
   copyTo(n);

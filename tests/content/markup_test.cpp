@@ -122,18 +122,24 @@ void ForRandomTexts(const TagPair (&pairs)[N], const std::wstring& letters, unsi
 std::wstring FontFormStepByStep(std::wstring text, const std::wstring& open, const std::wstring& close) {
   if (open.empty()) return text;
   size_t from = 0;
-  for (int guard = 0; guard < 10000; guard++) {
+  for (size_t steps = 0, most = text.size() + 1; steps < most; steps++) {
     size_t q = text.find(open, from);
     if (q == std::wstring::npos) return text;
-    std::wstring after = text.substr(q + open.size());
-    if (!after.empty()) after[0] = MapSpecialChar(after[0]);
-    size_t c = after.find(close);
-    if (c != std::wstring::npos) after.replace(c, close.size(), E);
-    text = text.substr(0, q) + F + after;
+    size_t after = q + open.size();
+    if (after < text.size()) text[after] = MapSpecialChar(text[after]);
+    size_t c = text.find(close, after);
+    if (c != std::wstring::npos) text.replace(c, close.size(), E);
+    text.replace(q, open.size(), F);
     from = q + F.size();
   }
   ADD_FAILURE() << "the steps did not end";
   return text;
+}
+
+std::wstring Repeated(const std::wstring& piece, int times) {
+  std::wstring s;
+  for (int i = 0; i < times; i++) s += piece;
+  return s;
 }
 
 TEST(Markup, FontFormMatchesTheStepByStepForm) {
@@ -141,18 +147,33 @@ TEST(Markup, FontFormMatchesTheStepByStepForm) {
   // other or begin with a code letter, and an empty closing tag.
   const TagPair pairs[] = {{L"<fg>", L"</fg>"}, {L"<sub>", L"</sub>"}, {L"fg", L"g"}, {L"ab", L"b"},
                            {L"x", L""},         {L"gs", L"<s"},        {L"u", L"su"}};
-  ForRandomTexts(pairs, L"<>/fgabsux ", 12345, 24, 5, [](const std::wstring& text, const std::wstring& open,
-                                                         const std::wstring& close) {
+  auto check = [](const std::wstring& text, const std::wstring& open, const std::wstring& close) {
     std::wstring got = text;
     FontMarkupPair(got, open.c_str(), close.c_str());
     ASSERT_EQ(got, FontFormStepByStep(text, open, close)) << "text " << text << " open " << open << " close " << close;
-  });
-  // Many pairs in a long text (the form is used on sections of many kilobytes).
-  std::wstring text;
-  for (int i = 0; i < 3000; i++) text += i % 7 ? L"<fg>m</fg>g and " : L"</fg> <fg>b<fg>a ";
-  std::wstring got = text;
-  FontMarkupPair(got, L"<fg>", L"</fg>");
-  EXPECT_EQ(got, FontFormStepByStep(text, L"<fg>", L"</fg>"));
+  };
+  ForRandomTexts(pairs, L"<>/fgabsux ", 12345, 24, 5, check);
+  // Closing tags that the mapping makes right after an opening tag, while others wait further on.
+  const TagPair mapped[] = {{L"x", L"\x03B1"}, {L"x", L"\x03B1x"}, {L"<fg>", L"\x03B1</fg>"}};
+  ForRandomTexts(mapped, L"<>/fgax\x03B1 ", 777, 24, 3, check);
+
+  // Long texts (the form is used on sections of many kilobytes): many pairs, and opening tags
+  // nested thousands deep, open to the end, closed at the end or in between.
+  std::wstring section;
+  for (int i = 0; i < 3000; i++) section += i % 7 ? L"<fg>m</fg>g and " : L"</fg> <fg>b<fg>a ";
+  const TagPair fg = {L"<fg>", L"</fg>"};
+  const std::pair<std::wstring, TagPair> texts[] = {
+      {section, fg},
+      {Repeated(L"<fg>", 2000) + L"mg/dL", fg},
+      {Repeated(L"<fg>", 1500) + L"a" + Repeated(L"</fg>", 1500) + L" b</fg>", fg},
+      {Repeated(L"<fg><fg>m</fg>", 700) + Repeated(L"</fg>", 300), fg},
+      {Repeated(L"</fg><fg>d<fg>", 600) + Repeated(L"</fg>x", 900), fg},
+      {Repeated(L"xxxa", 500) + Repeated(L"\x03B1", 1200), {L"x", L"\x03B1"}},
+  };
+  for (const auto& [text, pair] : texts) {
+    check(text, pair.first, pair.second);
+    if (HasFatalFailure()) return;
+  }
 }
 
 // The strip form reads the text once; StripMarkupPairStepByStep, one round per opening tag on the
