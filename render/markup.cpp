@@ -36,17 +36,15 @@ void ConvertPairs(std::wstring& text, const wchar_t* open, const wchar_t* close,
   for (;;) {
     size_t q = text.find(openTag, from);
     if (q == std::wstring::npos) break;
-    std::wstring after = text.substr(q + openTag.size());
-    if (!after.empty()) after[0] = MapSpecialChar(after[0]);
-    size_t c = after.find(closeTag);
-    if (c != std::wstring::npos) after.replace(c, closeTag.size(), endElement);
-    text.resize(q);
-    text += element;
-    text += after;
+    const size_t after = q + openTag.size();
+    if (after < text.size()) text[after] = MapSpecialChar(text[after]);
+    size_t c = text.find(closeTag, after);
+    if (c != std::wstring::npos) text.replace(c, closeTag.size(), endElement);
+    text.replace(q, openTag.size(), element);
     if (!font)
       from = q >= openTag.size() - 1 ? q - (openTag.size() - 1) : 0;
     else if (skipInserted && c != std::wstring::npos)
-      from = q + element.size() + c + endElement.size();
+      from = c - openTag.size() + element.size() + endElement.size();
     else
       from = q + element.size();
   }
@@ -301,6 +299,10 @@ bool FontMarkupPair(wchar_t* text, size_t capacity, const wchar_t* open, const w
   if (work.size() + 1 > capacity) return false;
   wmemcpy(text, work.c_str(), work.size() + 1);
   return true;
+}
+
+void FontMarkupPairStepByStep(std::wstring& text, const wchar_t* open, const wchar_t* close) {
+  ConvertPairs(text, open, close, true);
 }
 
 std::wstring EscapedHtml(std::wstring_view text) {

@@ -31,6 +31,9 @@ void StripMarkupPairStepByStep(std::wstring& text, const wchar_t* open, const wc
 // otherwise it leaves the text unchanged and returns false.
 void FontMarkupPair(std::wstring& text, const wchar_t* open, const wchar_t* close);
 bool FontMarkupPair(wchar_t* text, size_t capacity, const wchar_t* open, const wchar_t* close);
+// The same, one opening tag at a time, each round on the whole rest of the text: the definition
+// FontMarkupPair is checked against. Its time grows with the square of the text's length.
+void FontMarkupPairStepByStep(std::wstring& text, const wchar_t* open, const wchar_t* close);
 
 // Plain text for an HTML page: the characters markup would take (&, <, >) as references.
 std::wstring EscapedHtml(std::wstring_view text);

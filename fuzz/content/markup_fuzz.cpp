@@ -1,7 +1,7 @@
 // The inline markup helpers on arbitrary text and tags. The first bytes choose the tag pair
 // (one of the real pairs, or tags cut from the input); the rest is record text in the device
-// code page. The stripped text never grows, short texts are stripped as the step-by-step form
-// strips them, and the buffer forms agree with the string forms.
+// code page. The stripped text never grows, short texts are stripped and converted to the font
+// form as the step-by-step forms do it, and the buffer forms agree with the string forms.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,7 +9,7 @@
 #include "base/text.h"
 #include "render/markup.h"
 
-// The longest text the strip form is compared with its step-by-step definition on.
+// The longest text the strip and font forms are compared with their step-by-step definitions on.
 constexpr size_t kStepByStepLength = 512;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,5 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(text.begin(), text.end(), room.begin());
   if (!FontMarkupPair(room.data(), room.size(), open.c_str(), close.c_str()) || std::wstring(room.c_str()) != font)
     __builtin_trap();
+  // The font form likewise (its one pass serves the tags that cannot meet the font elements).
+  if (text.size() <= kStepByStepLength) {
+    std::wstring expected = text;
+    FontMarkupPairStepByStep(expected, open.c_str(), close.c_str());
+    if (font != expected) __builtin_trap();
+  }
   return 0;
 }
