@@ -394,6 +394,11 @@ IndexStatus SearchIndex::Open(const std::string& path) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1 << 24);
+  // The file is only ever replaced whole (written aside and renamed into place), never changed
+  // under an open index: the read lock is taken once and kept, instead of being taken, the
+  // journal looked for and the file checked for changes before every statement (a query runs up
+  // to five).
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
   sqlite3_progress_handler(db, kProgressEvery, OnProgress, &impl_->progress);
 
   sqlite3_stmt* check = nullptr;
