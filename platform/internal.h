@@ -112,12 +112,14 @@ RECT ScrollBarThumbRect(const RECT& barRect, const SCROLLINFO& si);
 // Lines of multi-line text `width` pixels wide in `font`, as the text calls draw it: a new line at
 // each "\n" (a "\r" before it is not shown), and inside a paragraph at word boundaries where it
 // can, inside a word wider than the line. Each line is its start and length in `text`, without
-// the line break; empty text is one empty line.
+// the line break; empty text is one empty line. With `maxLines`, wrapping stops at the end of
+// the first paragraph that takes the text past that many lines: more lines than `maxLines` say
+// only that the text is longer (the rest is not wrapped), as many or fewer are the whole text.
 struct TextLine {
   size_t start;
   size_t length;
 };
-std::vector<TextLine> WrapText(HFONT font, std::wstring_view text, int width);
+std::vector<TextLine> WrapText(HFONT font, std::wstring_view text, int width, size_t maxLines = SIZE_MAX);
 
 // Drawing the platform's controls need beyond the GDI calls (platform/gdi/alpha.cpp).
 // A bitmap with an alpha channel, width × height, fully transparent; null for a size the GDI

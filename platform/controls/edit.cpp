@@ -29,11 +29,13 @@ struct EditData : ControlData {
   int goalX = -1;     // x kept while moving up and down through lines
   bool tracking = false;
 
-  // Line layout, rebuilt when the text, the width or the font change.
+  // Line layout, rebuilt when the text, the width, the height (with a vertical bar) or the font
+  // change.
   std::vector<Line> lines;
   unsigned version = 1;
   unsigned layoutVersion = 0;
   int layoutWidth = -1;
+  int layoutHeight = -1;
   HFONT layoutFont = nullptr;
   int lineHeight = 13;
 
@@ -50,20 +52,45 @@ int TextWidthAvailable(HWND hwnd) { return std::max(0, ctl::ClientWidth(hwnd) - 
 
 // ---- Layout ----
 
+// The text width of a window with a vertical bar when the bar is hidden: the client area is the
+// window less its border (the bar, when shown, takes kScrollBarWidth of it).
+int TextWidthWithoutBar(HWND hwnd) {
+  RECT rc{};
+  GetWindowRect(hwnd, &rc);
+  int border = (Style(hwnd) & WS_BORDER) ? 1 : 0;
+  return std::max(0, rc.right - rc.left - 2 * border - 2 * kMargin);
+}
+
 void EnsureLayout(HWND hwnd, EditData* d) {
-  int width = TextWidthAvailable(hwnd);
   bool multi = IsMultiLine(hwnd);
-  int layoutKey = multi ? width : -2;
-  if (d->layoutVersion == d->version && d->layoutWidth == layoutKey && d->layoutFont == d->font) return;
+  bool bar = multi && (Style(hwnd) & WS_VSCROLL);
+  // A text with a vertical bar is laid out for its window, whether the bar is shown or not: the
+  // bar shows when the lines are more than the page holds, and takes its width from the text.
+  int width = !multi ? -2 : bar ? TextWidthWithoutBar(hwnd) : TextWidthAvailable(hwnd);
+  int height = bar ? ctl::ClientHeight(hwnd) : -1;
+  if (d->layoutVersion == d->version && d->layoutWidth == width && d->layoutHeight == height &&
+      d->layoutFont == d->font)
+    return;
   d->lineHeight = std::max(1, ctl::TextMeter(d->font).LineHeight());
   d->lines.clear();
   if (!multi) {
     d->lines.push_back({0, d->text.size()});
-  } else {
+  } else if (!bar) {
     d->lines = WrapText(ctl::EffectiveFont(d->font), d->text, width);
+  } else {
+    // Whether the text needs the bar is found by wrapping it at the full width only until it
+    // passes the page (a short text is then wrapped whole); a longer one is wrapped once, beside
+    // the bar. Wrapping it whole at the full width first and again once the bar appeared took
+    // twice as long for a long text. (Narrower lines are never fewer, so a text that passes the
+    // page at the full width passes it beside the bar too.)
+    size_t page = size_t(std::max(1, height / d->lineHeight));  // VisibleLines
+    d->lines = WrapText(ctl::EffectiveFont(d->font), d->text, width, page);
+    if (d->lines.size() > page)
+      d->lines = WrapText(ctl::EffectiveFont(d->font), d->text, std::max(0, width - kScrollBarWidth));
   }
   d->layoutVersion = d->version;
-  d->layoutWidth = layoutKey;
+  d->layoutWidth = width;
+  d->layoutHeight = height;
   d->layoutFont = d->font;
 }
 

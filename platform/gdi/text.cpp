@@ -435,7 +435,7 @@ void WrapParagraph(PangoLayout* layout, std::wstring_view text, size_t begin, si
 
 }  // namespace
 
-std::vector<TextLine> WrapText(HFONT font, std::wstring_view text, int width) {
+std::vector<TextLine> WrapText(HFONT font, std::wstring_view text, int width, size_t maxLines) {
   std::vector<TextLine> lines;
   PangoLayout* layout = MakeLayout(nullptr, font);
   size_t begin = 0;
@@ -444,7 +444,7 @@ std::vector<TextLine> WrapText(HFONT font, std::wstring_view text, int width) {
     size_t end = nl == std::wstring_view::npos ? text.size() : nl;
     size_t shownEnd = end > begin && text[end - 1] == L'\r' ? end - 1 : end;
     WrapParagraph(layout, text, begin, shownEnd, width, lines);
-    if (nl == std::wstring_view::npos) break;
+    if (nl == std::wstring_view::npos || lines.size() > maxLines) break;
     begin = nl + 1;
   }
   g_object_unref(layout);

@@ -187,6 +187,38 @@ TEST_F(MultiLineTest, ScrollBarShowsOnlyWhenTheTextDoesNotFit) {
   EXPECT_EQ(rc.right, 200);
 }
 
+// The text is wrapped at the width it is shown with: beside the bar when it needs the bar, at the
+// full width when it fits there, also when it would not fit beside the bar.
+TEST_F(MultiLineTest, TextIsWrappedAtTheWidthItIsShownWith) {
+  HWND box = Create(L"EDIT", L"", WS_VSCROLL | ES_MULTILINE | ES_READONLY, 3, 1, 200, 100, kId);
+  HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+  const int full = 200 - 4, beside = 200 - 13 - 4;  // less the margins
+  std::wstring text;
+  bool sawFitsOnlyWithoutBar = false;
+  // Words added one at a time take the text from one line to past the page, through the length
+  // that fits the page at the full width but not beside the bar.
+  for (int n = 0; n < 120; ++n) {
+    text += n % 7 == 6 ? L"hemoglobin\r\n" : L"serum ";
+    SetWindowTextW(box, text.c_str());
+    const int page = Visible(box);
+    ASSERT_GT(page, 1);
+    const size_t atFull = qx::WrapText(font, text, full).size();
+    const size_t atBeside = qx::WrapText(font, text, beside).size();
+    const bool bar = atFull > size_t(page);
+    RECT rc;
+    GetClientRect(box, &rc);
+    ASSERT_EQ(rc.right, bar ? 200 - 13 : 200) << n;
+    ASSERT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), LRESULT(bar ? atBeside : atFull)) << n;
+    sawFitsOnlyWithoutBar |= !bar && atBeside > size_t(page);
+    // Asking for the lines of a page stops once they are more than the page, as the whole text.
+    const std::vector<qx::TextLine> some = qx::WrapText(font, text, full, size_t(page));
+    const std::vector<qx::TextLine> all = qx::WrapText(font, text, full);
+    ASSERT_EQ(some.size() > size_t(page), all.size() > size_t(page));
+    for (size_t i = 0; i < some.size(); ++i) ASSERT_EQ(some[i].start, all[i].start);
+  }
+  EXPECT_TRUE(sawFitsOnlyWithoutBar);
+}
+
 TEST_F(MultiLineTest, ScrollingByLinesPagesAndCaret) {
   HWND box = MakeText();
   EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 61);  // the text ends with a line break
