@@ -116,26 +116,29 @@ KeptDatabase::View KeptDatabase::Open(const char* path) {
     Forget();
     return view;
   }
-  auto image = std::make_shared<Snapshot>();
-  image->known = fstat(fileno(db), &image->file) == 0;
-  if (kept_ && settled_ && wanted == path_ && image->known && SameFile(image->file, kept_->file)) {
+  struct stat file = {};
+  const bool known = fstat(fileno(db), &file) == 0;
+  if (kept_ && settled_ && wanted == path_ && known && SameFile(file, kept_->file)) {
     PdbClose(db);
     view.image_ = kept_;
     view.fromKept_ = true;
     return view;
   }
   Forget();
-  bool regular = image->known && S_ISREG(image->file.st_mode);
-  if (regular && uint64_t(image->file.st_size) > kKeptDatabaseLimit) {
+  const bool regular = known && S_ISREG(file.st_mode);
+  if (regular && uint64_t(file.st_size) > kKeptDatabaseLimit) {
     view.stream_ = db;
     return view;
   }
+  auto image = std::make_shared<Snapshot>();
+  image->file = file;
+  image->known = known;
   // Anything but a regular file holds no record, as for the stream reader.
-  if (regular) image->bytes = ReadWhole(db, size_t(image->file.st_size));
+  if (regular) image->bytes = ReadWhole(db, size_t(file.st_size));
   image->count = PdbRecordCountOf(image->bytes.data(), image->bytes.size());
   PdbClose(db);
   // Bytes cut short by a file that shrank while it was read serve this operation only.
-  settled_ = regular && image->bytes.size() == size_t(image->file.st_size) && Settled(image->file, readAt);
+  settled_ = regular && image->bytes.size() == size_t(file.st_size) && Settled(file, readAt);
   path_ = wanted;
   kept_ = image;
   view.image_ = std::move(image);

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "content/error_boxes.h"
 #include "content/kept_database.h"
 #include "content/pdb.h"
 #include "content/pdb_image.h"
+#include "database_file_test.h"
 #include "platform/testing.h"
 
 namespace {
@@ -51,24 +51,8 @@ std::string Decoded(const KeptDatabase::View& view, unsigned n) {
   return s;
 }
 
-class KeptDatabaseTest : public ::testing::Test {
+class KeptDatabaseTest : public DatabaseFileTest {
  protected:
-  void SetUp() override {
-    QxTestReset();
-    QxSetAutoAnswerMessageBoxes(true);
-    QxClearMessageBoxes();
-    ShowContentErrorsInMessageBoxes();
-    dir_ = fs::path(::testing::TempDir()) / ("kept_test_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const std::string& image) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(image.data(), std::streamsize(image.size()));
-    return path;
-  }
-
   // Every record from 0 to N + 1 as "<null>" or its decoded bytes, then the messages, in a user
   // action of its own.
   template <typename Read>
@@ -106,8 +90,6 @@ class KeptDatabaseTest : public ::testing::Test {
     if (!view) return {"<not opened>"};
     return ReadAll(view.RecordCount(), [&view](unsigned n, unsigned* length) { return view.ReadRecord(n, length); });
   }
-
-  fs::path dir_;
 };
 
 // Sound and broken files alike: the same records, the same lengths, the same messages, whether

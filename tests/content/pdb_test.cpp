@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "content/error_boxes.h"
 #include "content/pdb.h"
 #include "content/pdb_image.h"
+#include "database_file_test.h"
 #include "platform/testing.h"
 
 namespace {
@@ -36,25 +36,16 @@ std::string Stored(std::string plain) {
   return plain;
 }
 
-class PdbTest : public ::testing::Test {
+class PdbTest : public DatabaseFileTest {
  protected:
-  void SetUp() override {
-    QxTestReset();
-    QxSetAutoAnswerMessageBoxes(true);
-    QxClearMessageBoxes();
-    ShowContentErrorsInMessageBoxes();
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("pdb_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
   void TearDown() override {
     if (db_) PdbClose(db_);
-    std::filesystem::remove_all(dir_);
+    DatabaseFileTest::TearDown();
   }
 
   // Each image is a database of its own, in a file of its own.
   FILE* Open(const std::string& image) {
-    path_ = (dir_ / ("t" + std::to_string(++files_) + ".pdb")).string();
-    std::ofstream(path_, std::ios::binary).write(image.data(), std::streamsize(image.size()));
+    path_ = Write("t" + std::to_string(++files_) + ".pdb", image);
     if (db_) PdbClose(db_);
     db_ = PdbOpen(path_.c_str());
     return db_;
@@ -86,7 +77,6 @@ class PdbTest : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir_;
   std::string path_;
   int files_ = 0;
   FILE* db_ = nullptr;
