@@ -69,7 +69,6 @@ void ClampLength(HWND lookup, unsigned count) {
 
 std::wstring ListName(const std::string& name) {
   std::wstring text = CodePageToWideString(name);
-  if (text.find(L'<') == std::wstring::npos) return text;  // most names: no tag to strip
   StripMarkupPair(text, L"<fg>", L"</fg>");
   StripMarkupPair(text, L"<sub>", L"</sub>");
   StripMarkupPair(text, L"<ch>", L"</ch>");

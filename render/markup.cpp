@@ -169,7 +169,6 @@ class TagMatcher {
 // `ahead` and once into `out`, and a removal costs a tag's length more. Only when the mapping
 // changes the character after an opening tag can that cost the closing tag's length once more.
 void StripPairsOnePass(std::wstring& text, const std::wstring& openTag, const std::wstring& closeTag) {
-  if (text.find(openTag) == std::wstring::npos) return;  // most texts: nothing to do
   const TagMatcher open(openTag), close(closeTag);
   const size_t k = openTag.size(), m = closeTag.size();
   std::wstring src = std::move(text);  // the character after an opening tag is mapped here in place
@@ -266,7 +265,8 @@ wchar_t MapSpecialChar(wchar_t c) {
 }
 
 void StripMarkupPair(std::wstring& text, const wchar_t* open, const wchar_t* close) {
-  if (!open || !*open) return;
+  // Most texts have no tag: they cost one search, before the tags are copied into strings.
+  if (!open || !*open || text.find(open) == std::wstring::npos) return;
   StripPairsOnePass(text, open, close ? close : L"");
 }
 
