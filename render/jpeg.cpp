@@ -1,13 +1,14 @@
 // JPEG decoding through libjpeg, straight into the rows of a DIB section: the library writes each
 // row blue, green, red, into its place from the bottom of the bitmap. The library's fatal errors
 // come back here through longjmp, so a damaged file yields null and the program carries on; its
-// warnings (a file cut short, which the standard data source ends with an end-of-image marker) do
+// warnings (a file cut short, which the memory data source ends with an end-of-image marker) do
 // not stop the decoding.
 #include "render/jpeg.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kBytesPerPixel = 3;
 constexpr LONG kPixelsPerMeter = 3780;  // 96 dots per inch
+// A figure file larger than this is not read (no picture a figure window shows comes near it).
+constexpr size_t kMaxFileBytes = size_t(64) << 20;
 
 struct DecodeError {
   jpeg_error_mgr mgr;
@@ -52,12 +55,29 @@ HBITMAP CreateFigureSection(int width, int height, unsigned char** bits) {
   return bitmap;
 }
 
+// The whole file at `path` into *bytes; false when it cannot be opened or read, or is larger than
+// kMaxFileBytes. The decoder reads from memory: reading from the file, it asked the system for
+// more bytes every time the data of a cut or damaged file ran out, up to one read a row.
+bool ReadWholeFile(const char* path, std::string* bytes) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return false;
+  char buf[1 << 14];
+  size_t n;
+  bool ok = true;
+  while (ok && (n = fread(buf, 1, sizeof buf, file)) > 0) {
+    if (bytes->size() + n > kMaxFileBytes) ok = false;
+    else bytes->append(buf, n);
+  }
+  ok = ok && !ferror(file);
+  fclose(file);
+  return ok;
+}
+
 }  // namespace
 
 HBITMAP LoadJpegBitmap(const char* path, int* pictureWidth) {
-  if (!path) return nullptr;
-  FILE* file = fopen(path, "rb");
-  if (!file) return nullptr;
+  std::string bytes;
+  if (!path || !ReadWholeFile(path, &bytes)) return nullptr;
 
   jpeg_decompress_struct cinfo;
   memset(&cinfo, 0, sizeof cinfo);
@@ -70,7 +90,7 @@ HBITMAP LoadJpegBitmap(const char* path, int* pictureWidth) {
   volatile bool complete = false;
   if (setjmp(err.jump) == 0) {
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     jpeg_read_header(&cinfo, TRUE);
     // Colour pictures (which the library would give as red, green, blue) and grey ones, widened
     // by the library, come out in the bitmap's byte order; every other kind is refused.
@@ -96,7 +116,6 @@ HBITMAP LoadJpegBitmap(const char* path, int* pictureWidth) {
     }
   }
   jpeg_destroy_decompress(&cinfo);
-  fclose(file);
   if (!complete && bitmap) {
     DeleteObject(bitmap);
     return nullptr;

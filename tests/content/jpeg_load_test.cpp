@@ -118,6 +118,9 @@ TEST_F(JpegLoad, FilesThatGiveNoPicture) {
   size_t frame = good.find("\xFF\xC0");
   ASSERT_NE(frame, std::string::npos);
   badPrecision[frame + 4] = 7;  // a sample precision the library does not decode
+  // A good picture followed by zeros up to one byte past the 64 MB the loader reads at most.
+  std::string tooLarge = WriteBytes("large.jpg", good);
+  std::filesystem::resize_file(tooLarge, (size_t(64) << 20) + 1);
   struct {
     const char* name;
     std::string path;
@@ -130,6 +133,7 @@ TEST_F(JpegLoad, FilesThatGiveNoPicture) {
       {"cut inside the header", WriteBytes("header.jpg", good.substr(0, 100))},
       {"unsupported precision", WriteBytes("precision.jpg", badPrecision)},
       {"four-component picture", QLX_FIXTURES "/cmyk.jpg"},
+      {"file over 64 MB", tooLarge},
   };
   for (auto& c : cases) {
     QxClearMessageBoxes();
