@@ -80,7 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SendMessageW(bib, WM_COMMAND, WPARAM(cell.id), LPARAM(GetDlgItem(bib, cell.id)));
   }
   SendMessageW(bib, WM_KEYDOWN, (cells & 0x80) ? VK_UP : VK_DOWN, 0);
-  if ((fuzz::InputHash(data, size) & 7) == 0) QxPump();
+  if ((fuzz::InputHash(data, size) & 7) == 0) {
+    QxPump();
+    // The text is drawn a second time, as text on the screen is: a line's second drawing keeps its
+    // coverage for the drawings after it. Kept at the first run of the input, it is not made anew
+    // when libFuzzer runs the input again to see whether memory it kept is a leak; made then, it
+    // was taken for one, and a full leak search followed (a tenth of the run's time).
+    InvalidateRect(text, nullptr, FALSE);
+    UpdateWindow(text);
+  }
   DestroyWindow(bib);
   Check(!IsWindow(bib));
   QxPump();
