@@ -18,6 +18,17 @@ constexpr int kBytesPerPixel = 3;
 constexpr LONG kPixelsPerMeter = 3780;  // 96 dots per inch
 // A figure file larger than this is not read (no picture a figure window shows comes near it).
 constexpr size_t kMaxFileBytes = size_t(64) << 20;
+// Pictures larger than the largest bitmap the platform makes (8192 pixels a side, 16 M pixels)
+// are refused from their header, before decoding: a damaged header may claim any size, and the
+// decoder first sets up buffers for the whole picture (for a progressive file, all of its
+// coefficients: gigabytes for a claim of 64,000 a side).
+constexpr JDIMENSION kMaxPictureSide = 8192;
+constexpr unsigned long long kMaxPicturePixels = 16ull << 20;
+
+bool PictureTooLarge(const jpeg_decompress_struct& cinfo) {
+  return cinfo.image_width > kMaxPictureSide || cinfo.image_height > kMaxPictureSide ||
+         (unsigned long long)cinfo.image_width * cinfo.image_height > kMaxPicturePixels;
+}
 
 struct DecodeError {
   jpeg_error_mgr mgr;
@@ -92,6 +103,7 @@ HBITMAP LoadJpegBitmap(const char* path, int* pictureWidth) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     jpeg_read_header(&cinfo, TRUE);
+    if (PictureTooLarge(cinfo)) longjmp(err.jump, 1);
     // Colour pictures (which the library would give as red, green, blue) and grey ones, widened
     // by the library, come out in the bitmap's byte order; every other kind is refused.
     if (cinfo.out_color_space == JCS_RGB || cinfo.jpeg_color_space == JCS_GRAYSCALE)
